@@ -1,0 +1,89 @@
+#include "link/frame_io.h"
+
+#include "link/frame.h"
+#include "link/frame_parser.h"
+
+namespace zq37 {
+
+namespace {
+
+// Every wait starts by reading for this long without parsing, so a wait never
+// returns sooner, even when the response is already there. At 460800 bps the
+// bytes of this first poll fit the ring.
+constexpr uint16_t kFirstPollMs = 100;
+// Window messages are handled after this many empty 1-ms polls: roughly every
+// 200 ms of silence, never while bytes keep arriving.
+constexpr int kPumpEveryEmptyPolls = 200;
+
+int AwaitWithChunk(ComPort* port, uint8_t want, uint16_t waitCount, uint16_t chunk) {
+  framesSeen = 0;
+  if (port == nullptr) return 1;
+  port->readChunkSize = chunk;
+  return WaitForFrame(port, want, waitCount) == want ? 0 : 1;
+}
+
+}  // namespace
+
+void SendCommand(ComPort* port, uint8_t id) {
+  const uint8_t frame[] = {kFrameStart1, kFrameStart2, 1, 0, id, id, 0, kFrameEnd1, kFrameEnd2};
+  WritePort(port, frame, sizeof frame);
+}
+
+void SendCommandByte(ComPort* port, uint8_t id, uint8_t value) {
+  const uint16_t sum = static_cast<uint16_t>(id + value);
+  const uint8_t frame[] = {kFrameStart1, kFrameStart2, 2, 0, id, value,
+                           static_cast<uint8_t>(sum & 0xFF), static_cast<uint8_t>(sum >> 8),
+                           kFrameEnd1, kFrameEnd2};
+  WritePort(port, frame, sizeof frame);
+}
+
+int SendFrame(ComPort* port, uint8_t id, const uint8_t* payload, uint16_t n) {
+  const uint16_t length = static_cast<uint16_t>(n + 1);
+  const uint16_t checksum = (id + FrameChecksum(payload, n)) & kChecksumMask;
+  const uint8_t head[] = {kFrameStart1, kFrameStart2, static_cast<uint8_t>(length & 0xFF),
+                          static_cast<uint8_t>(length >> 8), id};
+  const uint8_t tail[] = {static_cast<uint8_t>(checksum & 0xFF),
+                          static_cast<uint8_t>(checksum >> 8), kFrameEnd1, kFrameEnd2};
+  WritePort(port, head, sizeof head);
+  if (n > 0) WritePort(port, payload, n);
+  WritePort(port, tail, sizeof tail);
+  return 0;
+}
+
+int WaitForFrame(ComPort* port, uint8_t want, uint16_t waitCount) {
+  int pumpCountdown = kPumpEveryEmptyPolls;
+  PollPort(kFirstPollMs);
+  while (waitCount > 0) {
+    const int next = FetchByte(port);
+    if (next == kRingGap) {
+      AbandonFrameAfterGap();
+      continue;
+    }
+    if (next == kRingEmpty) {
+      PollPort(1);
+      if (--pumpCountdown == 0) {
+        pumpCountdown = kPumpEveryEmptyPolls;
+        PumpMessages();
+      }
+      --waitCount;
+      continue;
+    }
+    const uint8_t byte = static_cast<uint8_t>(next);
+    if (FeedParser(&byte, 1) != 0) {
+      const uint8_t id = RxFrame[4];
+      ++framesSeen;
+      if (id == want || want == 0) return id;
+    }
+  }
+  return -1;
+}
+
+int AwaitResponse(ComPort* port, uint8_t want, uint16_t waitCount) {
+  return AwaitWithChunk(port, want, waitCount, waitCount >= 16 ? 128 : 10);
+}
+
+int AwaitShortResponse(ComPort* port, uint8_t want, uint16_t waitCount) {
+  return AwaitWithChunk(port, want, waitCount, 9);
+}
+
+}  // namespace zq37

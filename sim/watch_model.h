@@ -1,0 +1,77 @@
+// A simulated ZQ37 watch: bytes in, bytes out, on whatever clock the caller
+// keeps. The host writes request frames with HostWrite; the model answers
+// every id of the message catalogue and makes each answer byte available at
+// the time a real watch would send it (answer latency, link rate, erase time,
+// GPS start). The caller reads them with HostRead. It can be told to
+// misbehave (see SimFaults).
+//
+// The model keeps every request frame it received, byte for byte, so a test
+// can check exactly what it was asked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq37::sim {
+
+// Ways to misbehave. Answers are counted from 1 in the order the model sends
+// them; 0 switches a fault off.
+struct SimFaults {
+  uint32_t dropAnswer = 0;        // the n-th answer is never sent
+  uint32_t corruptChecksum = 0;   // the n-th answer carries a wrong checksum
+  uint32_t wrongLength = 0;       // the n-th answer announces a wrong length
+  uint32_t noiseBytes = 0;        // this many stray bytes in front of every answer
+  uint32_t stallAfter = 0;        // after the n-th answer the watch stays attached but silent
+  uint32_t vanishAfter = 0;       // after the n-th answer the watch is unplugged
+};
+
+struct WatchConfig {
+  std::string firmwareVersion = "V1.4Z0104O";  // contains G: the 7-byte settings record
+  std::string userName = "kim";
+  uint32_t serialNumber = 12345;
+  // Answer to message 67: touch-sensor version, a field, the GPS version.
+  std::string versionsText = "TS2.10,B,AXN_3.84_3187";
+  // The GPS reports "NIL" as its version for this many version queries first.
+  uint32_t gpsNilAnswers = 0;
+  uint32_t logPoints = 1234;          // records in the log
+  uint32_t logAreaAddress = 0x10000;
+  uint32_t logAreaSize = 0x400000;
+  bool wrappedLog = false;            // the log runs over the end of its area
+  uint32_t bytesPerSecond = 46080;    // 460800 bps, 10 bits a byte; 0 = no pacing
+  uint32_t answerLatencyUs = 2000;    // from the end of a request to the first answer byte
+  uint32_t eraseMs = 3000;            // a log erase takes this long before its second answer
+  uint32_t seed = 37;                 // the logged sailing session is built from it
+  SimFaults faults;
+};
+
+class WatchModel {
+ public:
+  explicit WatchModel(WatchConfig config);
+  ~WatchModel();
+  WatchModel(const WatchModel&) = delete;
+  WatchModel& operator=(const WatchModel&) = delete;
+
+  // Bytes the host wrote at time nowUs (microseconds, the caller's clock).
+  void HostWrite(const uint8_t* data, size_t n, uint64_t nowUs);
+  // Copies up to max answer bytes that are due by nowUs into out.
+  size_t HostRead(uint8_t* out, size_t max, uint64_t nowUs);
+  // When the next answer byte is due; nullopt when nothing is pending.
+  std::optional<uint64_t> NextByteTimeUs() const;
+  // True once the watch has been unplugged (the vanish fault).
+  bool Vanished() const;
+
+  // Every request frame received, as written on the wire.
+  const std::vector<std::vector<uint8_t>>& Requests() const;
+
+  const WatchConfig& Config() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace zq37::sim
