@@ -30,7 +30,9 @@ struct SimFaults {
 };
 
 struct WatchConfig {
-  std::string firmwareVersion = "V1.4Z0104O";  // contains G: the 7-byte settings record
+  // A text with a capital G means firmware that keeps the 7-byte settings
+  // record; without it the record has 4 bytes.
+  std::string firmwareVersion = "V1.4Z0104O";
   std::string userName = "kim";
   uint32_t serialNumber = 12345;
   // Answer to message 67: touch-sensor version, a field, the GPS version.
@@ -45,6 +47,12 @@ struct WatchConfig {
   uint32_t answerLatencyUs = 2000;    // from the end of a request to the first answer byte
   uint32_t eraseMs = 3000;            // a log erase takes this long before its second answer
   uint32_t seed = 37;                 // the logged sailing session is built from it
+  uint32_t selfTestMs = 4000;         // from the self-test's acknowledgement to its result
+  uint32_t selfTestFailBits = 0;      // self-test items that report a failure
+  uint32_t sectorEraseMs = 40;        // one 4096-byte sector of track memory
+  // The GPS reports no satellite signal until it has run this long (started
+  // by the signal-test or GPS-power command).
+  uint32_t gpsWarmupMs = 8000;
   SimFaults faults;
 };
 

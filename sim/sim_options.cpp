@@ -1,0 +1,167 @@
+#include "sim/sim_options.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace zq37::sim {
+
+namespace {
+
+// The user names and firmware texts the watch has room for.
+constexpr size_t kMaxUserName = 15;
+constexpr size_t kMaxFirmware = 32;
+
+bool ParseU32(const std::string& text, uint32_t& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno != 0 || v > UINT32_MAX) return false;
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+std::string WithGpsVersion(const std::string& versionsText, const std::string& gpsVersion) {
+  std::vector<std::string> fields;
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = versionsText.find(',', at);
+    fields.push_back(versionsText.substr(at, comma == std::string::npos ? comma : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  fields.resize(std::max<size_t>(fields.size(), 3));
+  fields[2] = gpsVersion;
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
+  return out;
+}
+
+SimOptions DefaultSimOptions() {
+  SimOptions o;
+  o.config.bytesPerSecond = 0;
+  return o;
+}
+
+std::string SimUsage() {
+  return "Usage: zq37-sim [OPTIONS]\n"
+         "Serves a simulated ZQ37 watch on a pseudo-terminal. The first line on standard\n"
+         "output is the device path to open; the watch is served until SIGINT or SIGTERM\n"
+         "(or until the --vanish-after fault unplugs it).\n"
+         "\n"
+         "Watch:\n"
+         "  --link PATH            also make PATH a symbolic link to the device\n"
+         "  --user NAME            user name, 1 to 15 characters (default kim)\n"
+         "  --serial N             serial number (default 12345)\n"
+         "  --firmware TEXT        firmware version text (default V1.4Z0104O); a capital G\n"
+         "                         means the 7-byte settings record\n"
+         "  --gps-version TEXT     GPS version, the third field of the versions answer\n"
+         "                         (default AXN_3.84_3187)\n"
+         "  --gps-nil N            the first N version answers report the GPS as NIL\n"
+         "  --points N             records in the log (default 1234)\n"
+         "  --wrapped              the log runs over the end of its area\n"
+         "  --seed N               the logged session is built from N (default 37)\n"
+         "\n"
+         "Timing:\n"
+         "  --bps N                answer bytes per second; 0 (the default) sends each\n"
+         "                         answer as fast as the pseudo-terminal takes it, which\n"
+         "                         is what the benchmark's ceiling (instant arrival)\n"
+         "                         assumes; 46080 is a real watch at 460800 bps\n"
+         "  --latency-us N         from a request's last byte to its answer (default 2000)\n"
+         "  --erase-ms N           a log erase takes this long (default 3000)\n"
+         "\n"
+         "Faults (answers are counted from 1):\n"
+         "  --drop-answer N        the N-th answer is never sent\n"
+         "  --corrupt-checksum N   the N-th answer carries a wrong checksum\n"
+         "  --wrong-length N       the N-th answer is one payload byte off\n"
+         "  --noise N              N stray bytes (never A0h) before every answer\n"
+         "  --stall-after N        after the N-th answer the watch stays silent\n"
+         "  --vanish-after N       after the N-th answer the watch is unplugged\n"
+         "\n"
+         "  --help                 this text\n"
+         "Exit status: 0 when stopped, 1 when the pseudo-terminal failed, 2 for wrong usage.\n";
+}
+
+std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& out) {
+  WatchConfig& c = out.config;
+  std::string gpsVersion;
+  bool haveGpsVersion = false;
+
+  using Setter = std::function<std::string(const std::string&)>;
+  auto number = [](uint32_t& field) -> Setter {
+    return [&field](const std::string& v) {
+      return ParseU32(v, field) ? std::string{} : "not a number from 0 to 4294967295: " + v;
+    };
+  };
+  const std::map<std::string, Setter> valued = {
+      {"--link", [&](const std::string& v) {
+         out.linkPath = v;
+         return v.empty() ? std::string("an empty path") : std::string{};
+       }},
+      {"--user", [&](const std::string& v) {
+         c.userName = v;
+         return v.empty() || v.size() > kMaxUserName ? "the user name must have 1 to 15 characters"
+                                                     : std::string{};
+       }},
+      {"--firmware", [&](const std::string& v) {
+         c.firmwareVersion = v;
+         return v.empty() || v.size() > kMaxFirmware
+                    ? "the firmware text must have 1 to 32 characters"
+                    : std::string{};
+       }},
+      {"--gps-version", [&](const std::string& v) {
+         gpsVersion = v;
+         haveGpsVersion = true;
+         return v.find(',') != std::string::npos ? "the GPS version may not hold a comma"
+                                                 : std::string{};
+       }},
+      {"--serial", number(c.serialNumber)},
+      {"--gps-nil", number(c.gpsNilAnswers)},
+      {"--points", number(c.logPoints)},
+      {"--seed", number(c.seed)},
+      {"--bps", number(c.bytesPerSecond)},
+      {"--latency-us", number(c.answerLatencyUs)},
+      {"--erase-ms", number(c.eraseMs)},
+      {"--drop-answer", number(c.faults.dropAnswer)},
+      {"--corrupt-checksum", number(c.faults.corruptChecksum)},
+      {"--wrong-length", number(c.faults.wrongLength)},
+      {"--noise", number(c.faults.noiseBytes)},
+      {"--stall-after", number(c.faults.stallAfter)},
+      {"--vanish-after", number(c.faults.vanishAfter)},
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    if (name == "--help" || name == "-h") {
+      out.help = true;
+      continue;
+    }
+    if (name == "--wrapped") {
+      if (inlineValue) return "--wrapped takes no value";
+      c.wrappedLog = true;
+      continue;
+    }
+    const auto it = valued.find(name);
+    if (it == valued.end()) return "unknown option " + name;
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) return name + " needs a value";
+      value = args[++i];
+    }
+    if (std::string why = it->second(value); !why.empty()) return name + ": " + why;
+  }
+  if (haveGpsVersion) c.versionsText = WithGpsVersion(c.versionsText, gpsVersion);
+  return {};
+}
+
+}  // namespace zq37::sim
