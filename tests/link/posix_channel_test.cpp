@@ -142,25 +142,28 @@ TEST_F(PtyChannelTest, CarriesBytesBothWaysAndDropsWhatCameBeforeTheOpen) {
   EXPECT_EQ(WatchReceives(request.size()), request);
 }
 
-TEST_F(PtyChannelTest, AppliesTheLineSettings) {
+TEST(LineTermiosTest, DescribesTheLine) {
   struct Row {
-    const char* settings;
+    LineSettings line;
     speed_t speed;
     tcflag_t size;
     bool parity, odd, twoStops;
   };
   const Row rows[] = {
-      {"460800,N,8,1", B460800, CS8, false, false, false},
-      {"9600,O,7,2", B9600, CS7, true, true, true},
-      {"115200,E,8,1", B115200, CS8, true, false, false},
+      {{460800, 'N', 8, 1}, B460800, CS8, false, false, false},
+      {{9600, 'O', 7, 2}, B9600, CS7, true, true, true},
+      {{115200, 'E', 5, 1}, B115200, CS5, true, false, false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.settings);
-    auto channel = Open(row.settings);
-    ASSERT_TRUE(channel);
+    SCOPED_TRACE(row.line.baud);
+    // Start from a cooked line with flow control, as a port may be left.
     termios t{};
-    // A pty master reports the slave's line settings.
-    ASSERT_EQ(tcgetattr(master_, &t), 0);
+    t.c_lflag = ICANON | ECHO | ISIG;
+    t.c_iflag = IXON | IXOFF | ICRNL;
+    t.c_cflag = CS8 | PARENB | PARODD | CSTOPB;
+    std::string why;
+    ASSERT_TRUE(MakeLineTermios(row.line, &t, &why)) << why;
+    EXPECT_EQ(cfgetispeed(&t), row.speed);
     EXPECT_EQ(cfgetospeed(&t), row.speed);
     EXPECT_EQ(t.c_cflag & CSIZE, row.size);
     EXPECT_EQ((t.c_cflag & PARENB) != 0, row.parity);
@@ -168,9 +171,25 @@ TEST_F(PtyChannelTest, AppliesTheLineSettings) {
     EXPECT_EQ((t.c_cflag & CSTOPB) != 0, row.twoStops);
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u) << "line must be raw";
     EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL), 0u) << "no flow control, no translation";
-    EXPECT_NE(t.c_cflag & CREAD, 0u);
-    EXPECT_NE(t.c_cflag & CLOCAL, 0u);
+    EXPECT_EQ(t.c_cflag & (CREAD | CLOCAL), CREAD | CLOCAL);
+    EXPECT_EQ(t.c_cc[VMIN], 1) << "an empty read must say EAGAIN, not end of file";
   }
+  termios untouched{};
+  std::string why;
+  EXPECT_FALSE(MakeLineTermios({12345, 'N', 8, 1}, &untouched, &why));
+  EXPECT_NE(why.find("no speed of 12345"), std::string::npos) << why;
+}
+
+TEST_F(PtyChannelTest, OpenSetsTheLine) {
+  auto channel = Open("115200,N,8,2");
+  ASSERT_TRUE(channel);
+  // A pty master reports the slave's settings; a pty keeps its character
+  // size and parity whatever is asked, so speed, stop bits and rawness show.
+  termios t{};
+  ASSERT_EQ(tcgetattr(master_, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B115200);
+  EXPECT_NE(t.c_cflag & CSTOPB, 0u);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
 }
 
 TEST_F(PtyChannelTest, ReadReturnsPartialDataAndIdlesWithoutSpinning) {
