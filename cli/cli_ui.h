@@ -1,0 +1,43 @@
+// The command line's Ui: memo lines on standard output, message boxes on
+// standard error, questions answered by --yes, at the terminal, or No.
+// The gauge is drawn as a progress bar on standard error when that is a
+// terminal; nothing is drawn into pipes.
+#pragma once
+
+#include <cstdio>
+
+#include "link/ui.h"
+
+namespace zq37::cli {
+
+class CliUi final : public Ui {
+ public:
+  explicit CliUi(bool assumeYes);
+  ~CliUi() override;
+
+  void AppendMemoLine(std::string_view line) override;
+  void ShowMessage(std::string_view text) override;
+  bool AskYesNo(std::string_view question) override;
+  void SetBusyCursor(bool) override {}
+  void SetGaugeMax(uint32_t max) override;
+  void SetGaugePosition(uint32_t position) override;
+  void StepGauge() override;
+  int GaugeTag() const override { return gaugeTag_; }
+  void SetGaugeTag(int tag) override { gaugeTag_ = tag; }
+  void PumpMessages() override {}
+  void OpenWithShell(std::string_view pathOrLink) override;
+
+ private:
+  void DrawBar(bool force);
+  void ClearBar();
+
+  bool assumeYes_;
+  bool barOnTerminal_;
+  bool barShown_ = false;
+  int gaugeTag_ = 1;
+  uint32_t gaugeMax_ = 0;
+  uint32_t gaugePosition_ = 0;
+  int lastPercent_ = -1;
+};
+
+}  // namespace zq37::cli
