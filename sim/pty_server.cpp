@@ -22,6 +22,7 @@ constexpr size_t kChunk = 16384;
 // Without inotify the server cannot be told when a program opens the slave;
 // it then looks this often whether the hang-up has cleared.
 constexpr int kReopenCheckMs = 20;
+constexpr uint64_t kUnplugGraceUs = 200'000;
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -149,6 +150,11 @@ ServeEnd PtyWatchServer::Run() {
   bool attached = inotify_ < 0;
   std::vector<uint8_t> out;  // answer bytes the slave has not taken yet
   std::vector<uint8_t> buffer(kChunk);
+  // Closing the master at once would throw away the last answer on its way to
+  // the program; the watch is pulled once the program has had time to read it,
+  // or as soon as it asks for more.
+  std::optional<uint64_t> unplugAtUs;
+  bool wroteAfterVanish = false;
 
   for (;;) {
     std::optional<uint64_t> next;
@@ -160,13 +166,14 @@ ServeEnd PtyWatchServer::Run() {
         if (n == 0) break;
         if (attached) out.insert(out.end(), buffer.begin(), buffer.begin() + n);
       }
-      if (model_.Vanished()) {
-        vanished_ = true;
-        CloseMaster();
-        RemoveLink();
-        return ServeEnd::Vanished;
-      }
+      if (model_.Vanished() && !unplugAtUs) unplugAtUs = now + kUnplugGraceUs;
       next = model_.NextByteTimeUs();
+    }
+    if (unplugAtUs && (NowUs() >= *unplugAtUs || wroteAfterVanish || !attached)) {
+      vanished_ = true;
+      CloseMaster();
+      RemoveLink();
+      return ServeEnd::Vanished;
     }
 
     if (attached && !out.empty()) {
@@ -191,6 +198,10 @@ ServeEnd PtyWatchServer::Run() {
       waitUs = *next > now ? *next - now : 0;
     }
     if (!attached && inotify_ < 0) waitUs = std::min<uint64_t>(waitUs, kReopenCheckMs * 1000);
+    if (unplugAtUs) {
+      const uint64_t now = NowUs();
+      waitUs = std::min<uint64_t>(waitUs, *unplugAtUs > now ? *unplugAtUs - now : 0);
+    }
     if (waitUs != UINT64_MAX) {
       timeout.tv_sec = static_cast<time_t>(waitUs / 1000000);
       timeout.tv_nsec = static_cast<long>(waitUs % 1000000 * 1000);
@@ -235,6 +246,7 @@ ServeEnd PtyWatchServer::Run() {
           if (n > 0) {
             std::lock_guard<std::mutex> lock(modelMutex_);
             model_.HostWrite(buffer.data(), static_cast<size_t>(n), NowUs());
+            if (unplugAtUs) wroteAfterVanish = true;
             continue;
           }
           if (n < 0 && errno == EINTR) continue;

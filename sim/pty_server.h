@@ -13,7 +13,9 @@
 // fall due while no program has the slave open are lost, as with a watch
 // whose port nobody reads, and bytes a previous program left behind are
 // thrown away when the next one opens the port. The vanish fault closes the
-// master side: the program sees a hang-up, as when the cable is pulled.
+// master side: the program sees a hang-up, as when the cable is pulled. The
+// master stays open a moment (200 ms, or until the program writes again) so
+// that the last answer before the unplug still reaches the program.
 #pragma once
 
 #include <atomic>

@@ -142,7 +142,7 @@ std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points) {
       }
       case Phase::Turn:
         heading = Wrap360(heading + turnRate);
-        speed = std::max(1.5, speed * 0.82 + rng.Uniform(-0.1, 0.1));
+        speed = std::max(1.5, speed * 0.88 + rng.Uniform(-0.1, 0.1));
         if (--phaseLeft <= 0) {
           phase = Phase::Ride;
           phaseLeft = rng.Between(40, 150);
