@@ -11,6 +11,13 @@
 
 namespace zq37::sim::test {
 
+// A watch that sends each answer at once, for tests that do not look at timing.
+inline WatchConfig UnpacedConfig() {
+  WatchConfig c;
+  c.bytesPerSecond = 0;
+  return c;
+}
+
 inline std::vector<uint8_t> Request(uint8_t id, std::vector<uint8_t> payload = {}) {
   std::vector<uint8_t> frame(payload.size() + kFrameOverhead);
   BuildFrame(id, payload.data(), static_cast<uint16_t>(payload.size()), frame.data(), false);

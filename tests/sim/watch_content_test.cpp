@@ -16,12 +16,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-WatchConfig Quick() {
-  WatchConfig c;
-  c.bytesPerSecond = 0;
-  return c;
-}
-
 struct AreaInfo {
   uint32_t addr, size, cycStart, cycBlank;
 };
@@ -69,7 +63,7 @@ int64_t Seconds(uint32_t packed) {
 }
 
 TEST(WatchLog, BlockReadOf8192BytesReturnsTheLogBytesThenErasedFlash) {
-  WatchModel watch(Quick());
+  WatchModel watch(UnpacedConfig());
   const Bytes log = BuildSailingLog(37, 1234);
   const std::vector<WireFrame> block = Ask(watch, ReadMemory(0x10000, 8192));
   ASSERT_EQ(block.size(), 1u);
@@ -82,7 +76,7 @@ TEST(WatchLog, BlockReadOf8192BytesReturnsTheLogBytesThenErasedFlash) {
 }
 
 TEST(WatchLog, WrappedLogReadsBackInOrderAcrossTheEnd) {
-  WatchConfig c = Quick();
+  WatchConfig c = UnpacedConfig();
   c.wrappedLog = true;
   c.logPoints = 1000;
   WatchModel watch(c);
@@ -92,7 +86,7 @@ TEST(WatchLog, WrappedLogReadsBackInOrderAcrossTheEnd) {
 }
 
 TEST(WatchLog, FullLogOfFourMebibytesDownloadsWhole) {
-  WatchConfig c = Quick();
+  WatchConfig c = UnpacedConfig();
   c.logPoints = 131072;
   WatchModel watch(c);
   EXPECT_EQ(Get32(Ask(watch, Request(5, {5})).at(0).payload, 0), 131072u);
@@ -146,7 +140,7 @@ TEST(WatchLog, SessionLooksLikeSailing) {
 }
 
 TEST(WatchTracks, ImageHoldsThreeTracksAndAnErasedFourth) {
-  WatchModel watch(Quick());
+  WatchModel watch(UnpacedConfig());
   Bytes image;
   for (uint32_t a = 0; a < 65536; a += 4096) {
     const Bytes block = Ask(watch, ReadMemory(a, 4096)).at(0).payload;

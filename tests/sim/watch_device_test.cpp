@@ -14,12 +14,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-WatchConfig Quick() {
-  WatchConfig c;
-  c.bytesPerSecond = 0;
-  return c;
-}
-
 Bytes Text(const std::string& s, bool nul = true) {
   Bytes b(s.begin(), s.end());
   if (nul) b.push_back(0);
@@ -116,7 +110,7 @@ std::vector<CatalogueCase> Catalogue() {
 TEST(WatchCatalogue, EveryRequestGetsItsAnswer) {
   for (const CatalogueCase& c : Catalogue()) {
     SCOPED_TRACE(std::string(c.name) + " id " + std::to_string(c.request[4]));
-    WatchModel watch(Quick());
+    WatchModel watch(UnpacedConfig());
     const std::vector<WireFrame> frames = Ask(watch, c.request);
     std::vector<uint8_t> ids;
     for (const WireFrame& f : frames) {
@@ -129,7 +123,7 @@ TEST(WatchCatalogue, EveryRequestGetsItsAnswer) {
 }
 
 TEST(WatchCatalogue, FrameWithBadChecksumIsIgnored) {
-  WatchModel watch(Quick());
+  WatchModel watch(UnpacedConfig());
   Bytes sync = Request(1);
   sync[5] ^= 0x01;
   EXPECT_TRUE(Ask(watch, sync).empty());
@@ -137,7 +131,7 @@ TEST(WatchCatalogue, FrameWithBadChecksumIsIgnored) {
 }
 
 TEST(WatchState, SettingsRecordLengthFollowsFirmwareAndSurvivesWriteAndReset) {
-  WatchConfig c = Quick();
+  WatchConfig c = UnpacedConfig();
   c.firmwareVersion = "V1.20G";
   WatchModel watch(c);
   EXPECT_EQ(Ask(watch, Request(11))[0].payload, Payload({0, 0, 0, 0x10, 0, 10, 0}));
@@ -151,7 +145,7 @@ TEST(WatchState, SettingsRecordLengthFollowsFirmwareAndSurvivesWriteAndReset) {
 }
 
 TEST(WatchState, NewIdentityShowsInLoggerStatusAndHeader) {
-  WatchModel watch(Quick());
+  WatchModel watch(UnpacedConfig());
   Ask(watch, Request(5, {2, 0x40, 0xE2, 0x01, 0}));  // 123456
   Ask(watch, Request(5, {3, 'R', 'I', 'D', 'E', 'R', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   const Bytes status = Ask(watch, Request(5, {5}))[0].payload;
@@ -162,7 +156,7 @@ TEST(WatchState, NewIdentityShowsInLoggerStatusAndHeader) {
 }
 
 TEST(WatchState, PoiSlotsKeepWhatIsWrittenAndEmptyOnDelete) {
-  WatchModel watch(Quick());
+  WatchModel watch(UnpacedConfig());
   Bytes poi = {2};
   Le32(poi, static_cast<uint32_t>(-335012345));
   Le32(poi, 1216457805u);
@@ -176,7 +170,7 @@ TEST(WatchState, PoiSlotsKeepWhatIsWrittenAndEmptyOnDelete) {
 }
 
 TEST(WatchState, TopSpeedsAreRankedFromTheLogAndClear) {
-  WatchModel watch(Quick());
+  WatchModel watch(UnpacedConfig());
   const Bytes p = Ask(watch, Request(73))[0].payload;
   for (int rank = 0; rank < 10; ++rank) {
     SCOPED_TRACE(rank);
@@ -193,7 +187,7 @@ TEST(WatchState, TopSpeedsAreRankedFromTheLogAndClear) {
 }
 
 TEST(WatchState, GpsVersionIsNilForTheFirstQueries) {
-  WatchConfig c = Quick();
+  WatchConfig c = UnpacedConfig();
   c.gpsNilAnswers = 2;
   WatchModel watch(c);
   EXPECT_EQ(Ask(watch, Request(67))[0].payload, Text("TS2.10,B,NIL"));
@@ -202,7 +196,7 @@ TEST(WatchState, GpsVersionIsNilForTheFirstQueries) {
 }
 
 TEST(WatchState, GpsSignalAppearsOnlyAfterTheReceiverHasWarmedUp) {
-  WatchConfig c = Quick();
+  WatchConfig c = UnpacedConfig();
   c.gpsWarmupMs = 8000;
   WatchModel watch(c);
   EXPECT_EQ(Ask(watch, Request(65), 0, 10'000).at(0).payload, Payload({0, 0}));
@@ -214,7 +208,7 @@ TEST(WatchState, GpsSignalAppearsOnlyAfterTheReceiverHasWarmedUp) {
 }
 
 TEST(WatchState, SelfTestReportsFailedItems) {
-  WatchConfig c = Quick();
+  WatchConfig c = UnpacedConfig();
   c.selfTestFailBits = 0x08;  // flash id
   WatchModel watch(c);
   const std::vector<WireFrame> frames = Ask(watch, Request(19, {0x3B, 0, 0, 0}));
@@ -223,7 +217,7 @@ TEST(WatchState, SelfTestReportsFailedItems) {
 }
 
 TEST(WatchState, TrackMemoryErasesProgramsAndLosesTags) {
-  WatchModel watch(Quick());
+  WatchModel watch(UnpacedConfig());
   // Track 2 starts at 8000h with a recorded point.
   EXPECT_NE(Get32(Ask(watch, ReadMemory(0x8000, 16))[0].payload, 0), 0xFFFFFFFFu);
   Ask(watch, Request(30, {0x00, 0x80, 0, 0}));
@@ -239,7 +233,7 @@ TEST(WatchState, TrackMemoryErasesProgramsAndLosesTags) {
 }
 
 TEST(WatchState, ErasedLogIsEmptyAndReadsErased) {
-  WatchModel watch(Quick());
+  WatchModel watch(UnpacedConfig());
   Ask(watch, Request(5, {4}));
   const Bytes info = Ask(watch, Request(75))[0].payload;
   EXPECT_EQ(Get32(info, 8), Get32(info, 12));
