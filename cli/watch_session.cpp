@@ -37,7 +37,7 @@ bool WatchSession::Open() {
   activePort = OpenComPort(portPath_, kLinkSettings, &comPortStorage, kRingCapacity,
                            kChunkCapacity, &why);
   if (activePort == nullptr) {
-    error_ = "Cannot open " + portPath_ + ": " + why;
+    error_ = why.empty() ? "Cannot open " + portPath_ + "." : why;
     return false;
   }
   return true;
