@@ -60,7 +60,7 @@ std::string SimUsage() {
          "  --firmware TEXT        firmware version text (default V1.4Z0104O); a capital G\n"
          "                         means the 7-byte settings record\n"
          "  --gps-version TEXT     GPS version, the third field of the versions answer\n"
-         "                         (default AXN_3.84_3187)\n"
+         "                         (default GN_3.84_3187)\n"
          "  --gps-nil N            the first N version answers report the GPS as NIL\n"
          "  --points N             records in the log (default 1234)\n"
          "  --wrapped              the log runs over the end of its area\n"

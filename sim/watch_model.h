@@ -36,7 +36,7 @@ struct WatchConfig {
   std::string userName = "kim";
   uint32_t serialNumber = 12345;
   // Answer to message 67: touch-sensor version, a field, the GPS version.
-  std::string versionsText = "TS2.10,B,AXN_3.84_3187";
+  std::string versionsText = "TS2.10,B,GN_3.84_3187";
   // The GPS reports "NIL" as its version for this many version queries first.
   uint32_t gpsNilAnswers = 0;
   uint32_t logPoints = 1234;          // records in the log

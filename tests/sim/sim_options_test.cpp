@@ -52,7 +52,7 @@ TEST(SimOptions, WrongUsageIsRefusedWithAReason) {
 }
 
 TEST(SimOptions, GpsVersionReplacesTheThirdField) {
-  EXPECT_EQ(WithGpsVersion("TS2.10,B,AXN", "NIL"), "TS2.10,B,NIL");
+  EXPECT_EQ(WithGpsVersion("TS2.10,B,GN", "NIL"), "TS2.10,B,NIL");
   EXPECT_EQ(WithGpsVersion("TS2.10", "X"), "TS2.10,,X");
   EXPECT_EQ(WithGpsVersion("A,B,C,D", "X"), "A,B,X,D");
 }

@@ -77,7 +77,7 @@ std::vector<CatalogueCase> Catalogue() {
       {"track_tag_delete", Request(55, {1}), {2}, empty},
       {"gps_signal", Request(65), {193}, length(2)},
       {"versions", Request(67), {195},
-       [](const Bytes& p) { EXPECT_EQ(p, Text("TS2.10,B,AXN_3.84_3187")); }},
+       [](const Bytes& p) { EXPECT_EQ(p, Text("TS2.10,B,GN_3.84_3187")); }},
       {"read_top_speeds", Request(73), {201}, length(40)},
       {"clear_top_speeds", Request(74), {2}, empty},
       {"log_area_info", Request(75), {203},
@@ -192,7 +192,7 @@ TEST(WatchState, GpsVersionIsNilForTheFirstQueries) {
   WatchModel watch(c);
   EXPECT_EQ(Ask(watch, Request(67))[0].payload, Text("TS2.10,B,NIL"));
   EXPECT_EQ(Ask(watch, Request(67))[0].payload, Text("TS2.10,B,NIL"));
-  EXPECT_EQ(Ask(watch, Request(67))[0].payload, Text("TS2.10,B,AXN_3.84_3187"));
+  EXPECT_EQ(Ask(watch, Request(67))[0].payload, Text("TS2.10,B,GN_3.84_3187"));
 }
 
 TEST(WatchState, GpsSignalAppearsOnlyAfterTheReceiverHasWarmedUp) {
