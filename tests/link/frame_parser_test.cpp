@@ -50,6 +50,8 @@ struct ParserCase {
   uint16_t ea0, ecks, elen;
 };
 
+void PrintTo(const ParserCase& c, std::ostream* os) { *os << c.name; }
+
 class FrameParserTable : public ::testing::TestWithParam<ParserCase> {};
 
 TEST_P(FrameParserTable, ReportsFramesAndCountsErrors) {

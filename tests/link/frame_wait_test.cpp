@@ -65,6 +65,10 @@ struct ChunkCase {
   size_t chunk;
 };
 
+void PrintTo(const ChunkCase& c, std::ostream* os) {
+  *os << (c.shortWait ? "short wait " : "wait ") << c.waitCount;
+}
+
 class AwaitChunkSize : public ::testing::TestWithParam<ChunkCase> {};
 
 TEST_P(AwaitChunkSize, ReadsInTheChunkSizeOfTheWaitAndKeepsIt) {
