@@ -4,8 +4,9 @@
 // 8192-byte block per request can never come faster than 8192 bytes per
 // 100 ms: 81.92 KB/s is the ceiling. This reads log blocks (message 4) from
 // zq37-sim over a pseudo-terminal through the real serial channel and
-// AwaitResponse, and reports the rate, its share of the ceiling, and how much
-// of one core the process used while it waited.
+// AwaitResponse, and reports the rate, its share of the ceiling, how much of
+// one core the process used while it waited, and what an empty 1-ms poll of a
+// quiet line takes.
 //
 //   block_read_bench SIM_PROGRAM [BLOCKS]
 #include <sys/resource.h>
@@ -89,6 +90,15 @@ int main(int argc, char** argv) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   const double cpu = CpuSeconds() - cpuStart;
+
+  // A quiet line: what one empty poll takes, and what waiting on it costs.
+  constexpr int kEmptyPolls = 1000;
+  const double idleCpuStart = CpuSeconds();
+  const auto idleStart = std::chrono::steady_clock::now();
+  for (int i = 0; i < kEmptyPolls; ++i) PollPort(1);
+  const double idleWall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - idleStart).count();
+  const double idleCpu = CpuSeconds() - idleCpuStart;
   CloseComPort(activePort);
   activePort = nullptr;
 
@@ -98,6 +108,8 @@ int main(int argc, char** argv) {
   std::printf("rate=%.2f KB/s  ceiling=%.2f KB/s  ratio=%.3f\n", kbps, kCeilingKBps,
               kbps / kCeilingKBps);
   std::printf("cpu=%.3fs  share of one core=%.1f%%\n", cpu, 100.0 * cpu / wall);
+  std::printf("empty 1-ms poll: %.3f ms each, share of one core=%.1f%%\n",
+              1000.0 * idleWall / kEmptyPolls, 100.0 * idleCpu / idleWall);
   std::printf("framing: Ecks=%d Ea0=%d Elen=%d Egap=%d\n", LinkStats.Ecks, LinkStats.Ea0,
               LinkStats.Elen, LinkStats.Egap);
   return failures == 0 ? 0 : 1;

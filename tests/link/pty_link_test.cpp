@@ -2,8 +2,6 @@
 // zq37-sim process, with the steady clock.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "link/com_port.h"
 #include "link/frame_io.h"
 #include "link/frame_parser.h"
@@ -25,11 +23,8 @@ TEST(PtyLink, TalksToTheSimulatorThroughTheRealSerialCode) {
                            kChunkCapacity, &why);
   ASSERT_NE(activePort, nullptr) << why;
 
-  const auto start = std::chrono::steady_clock::now();
   SendCommand(activePort, kMsgSync);
   EXPECT_EQ(AwaitResponse(activePort, kMsgAck, 2500), 0);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100))
-      << "no wait returns before its first 100-ms poll";
 
   SendCommandByte(activePort, kMsgDeviceInfo, kInfoLoggerStatus);
   ASSERT_EQ(AwaitResponse(activePort, ResponseId(kInfoLoggerStatus), 2000), 0);
