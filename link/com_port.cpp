@@ -1,7 +1,6 @@
 #include "link/com_port.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "link/platform.h"
 
