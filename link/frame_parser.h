@@ -19,6 +19,7 @@ inline constexpr uint32_t kRxFrameSize = 32768;
 // The last frame received or being received: A0 A2 at 0..1, the length bytes
 // as received at 2..3, the id at 4, the payload from 5.
 extern uint8_t RxFrame[kRxFrameSize];
+inline constexpr uint32_t kRxPayloadOffset = 5;
 
 struct FrameParserState {
   uint8_t rxState = 0;

@@ -1,0 +1,297 @@
+#include "app/connection.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/version.h"
+#include "link/com_port.h"
+#include "link/frame_io.h"
+#include "link/frame_parser.h"
+#include "link/message_ids.h"
+#include "link/payload.h"
+#include "link/platform.h"
+#include "link/port_list.h"
+
+namespace zq37 {
+
+ConnectionState connection;
+
+const long BaudRateTable[kBaudRateCount] = {4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800};
+
+namespace {
+
+// The watch needs this long after entering PC-link mode before it syncs.
+constexpr int32_t kAfterPcLinkMs = 1500;
+constexpr int kGpsVersionAttempts = 4;
+// The SplitFields sizes of the versions answer (NUL included).
+constexpr size_t kVersionFirstSize = 8;
+constexpr size_t kVersionThirdSize = 64;
+
+void Log(const std::string& line) { platform.ui->AppendMemoLine(line); }
+
+std::string Printf(const char* format, auto... values) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+void ReportOpenError(const std::string& reason) {
+  Ui& ui = *platform.ui;
+  ui.SetBusyCursor(false);
+  ui.ShowMessage("Open COM port error!");
+  ui.AppendMemoLine("Open COM port error!");
+  ui.AppendMemoLine("Check if the GPS device is in REZuze mode..");
+  ui.AppendMemoLine("Check if the proper com port is selected...");
+  ui.AppendMemoLine("Unplug and plug the GPS USB cable again...");
+  if (!reason.empty()) ui.AppendMemoLine(reason);
+}
+
+void ClosePort() {
+  CloseComPort(activePort);
+  activePort = nullptr;
+}
+
+// Command 31, twice at most. True when the watch acknowledged.
+bool EnterPcLinkMode() {
+  SendCommand(activePort, kMsgEnterPcLink);
+  if (AwaitResponse(activePort, kMsgAck, 1600) == 0) {
+    Log("Device in MTN mode.");
+    return true;
+  }
+  SendCommand(activePort, kMsgEnterPcLink);
+  if (AwaitResponse(activePort, kMsgAck, 1500) == 0) {
+    Log("Device in MTN mode..");
+    return true;
+  }
+  Log("USB-MTN Failed !");
+  return false;
+}
+
+// Asks for the GPS receiver's version until it has one, powering the GPS up
+// between attempts; the box keeps "NIL" when it never answers.
+void ReadGpsVersion(ConnectionView& view) {
+  view.ShowGpsVersion("NIL");
+  platform.ui->PumpMessages();
+  for (int attempt = 0; attempt < kGpsVersionAttempts; ++attempt) {
+    SendCommand(activePort, kMsgVersions);
+    if (AwaitResponse(activePort, ResponseId(kMsgVersions), 1500) != 0) continue;
+    const std::string version = GpsVersionOf(PayloadReader().Text(0, kRxFrameSize));
+    platform.ui->PumpMessages();
+    if (!version.empty()) {
+      view.ShowGpsVersion(version);
+      break;
+    }
+    SendCommand(activePort, kMsgGpsPowerOn);
+    AwaitResponse(activePort, kMsgAck, 1500);
+    SendCommand(activePort, kMsgGpsStartStep);
+    AwaitResponse(activePort, kMsgAck, 1500);
+  }
+  SendCommand(activePort, kMsgGpsPowerOff);
+  AwaitResponse(activePort, kMsgAck, 150);
+}
+
+std::tm WallClockLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return local;
+}
+
+}  // namespace
+
+std::string PortNameToOpen(const std::string& portText) {
+  const int number = ParsePortNumber(portText);
+  if (number > 0) return "COM" + std::to_string(number & 0xFF);
+  const size_t begin = portText.find_first_not_of(" \t");
+  const size_t end = portText.find_last_not_of(" \t");
+  return begin == std::string::npos ? std::string() : portText.substr(begin, end - begin + 1);
+}
+
+std::string PointsLoggedText(uint32_t points, uint32_t capacityBytes) {
+  const uint32_t maxPoints = capacityBytes / 32;
+  // The share is formed in 32 bits, as the watch's own display does.
+  const uint32_t percent = maxPoints == 0 ? 0 : points * 100u / maxPoints;
+  return std::to_string(points) + "(" + std::to_string(percent) + "%)";
+}
+
+std::string ConnectedCaption(uint32_t serialNo, const std::string& userName) {
+  return std::string(kTitlePrefix) + kUtilityVersion +
+         Printf(" (%09ld::%s)", static_cast<long>(serialNo), userName.c_str());
+}
+
+void SplitFields(const std::string& text, std::string& first, size_t firstSize,
+                 std::string& third, size_t thirdSize) {
+  size_t i = 0;
+  first.clear();
+  while (i < text.size() && text[i] != ',' && first.size() + 1 < firstSize) first += text[i++];
+  if (i < text.size()) ++i;  // the comma
+  for (int skipped = 0; i < text.size() && text[i] != ',' && skipped < 30; ++skipped) ++i;
+  if (i < text.size() && text[i] == ',') ++i;
+  third.clear();
+  while (i < text.size() && third.size() + 1 < thirdSize) third += text[i++];
+}
+
+std::string GpsVersionOf(const std::string& versionsText) {
+  // Fewer than three fields: the GPS has not said its version yet.
+  if (std::count(versionsText.begin(), versionsText.end(), ',') < 2) return {};
+  std::string first, third;
+  SplitFields(versionsText, first, kVersionFirstSize, third, kVersionThirdSize);
+  if (third.find("NIL") != std::string::npos || third.find("0000") != std::string::npos) return {};
+  return third;
+}
+
+std::string FormatDateStamp(const std::tm& t, bool withSeparators) {
+  return Printf(withSeparators ? "%04d-%02d-%02d" : "%04d%02d%02d", t.tm_year + 1900,
+                t.tm_mon + 1, t.tm_mday);
+}
+
+std::string FormatTimeStamp(const std::tm& t, bool withSeparators) {
+  return Printf(withSeparators ? "%02d:%02d:%02d" : "%02d%02d%02d", t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+std::string ProposedLogFileName(const std::string& directory, const std::string& userName,
+                                uint32_t serialNo, const std::tm& local) {
+#ifdef _WIN32
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
+  std::string dir = directory;
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == kSeparator)) dir.pop_back();
+  return dir + kSeparator +
+         Printf("%s_%09ld_%s_%s.sbp", userName.c_str(), static_cast<long>(serialNo),
+                FormatDateStamp(local, false).c_str(), FormatTimeStamp(local, false).c_str());
+}
+
+int SyncDevice() {
+  ResetReceive(activePort);
+  Log("Detecting device...");
+  for (const char* ok : {"Device sync OK.", "Device sync OK.."}) {
+    SendCommand(activePort, kMsgSync);
+    if (AwaitResponse(activePort, kMsgAck, 2500) == 0) {
+      Log(ok);
+      return 0;
+    }
+  }
+  Log("Device sync failed!");
+  return 5;
+}
+
+int QueryDeviceInfo(ConnectionView& view) {
+  if (activePort == nullptr) {
+    platform.ui->ShowMessage("Com Port Error!");
+    return 5;
+  }
+  ResetReceive(activePort);
+  SendCommandByte(activePort, kMsgDeviceInfo, kInfoFirmwareVersion);
+  if (AwaitResponse(activePort, ResponseId(kInfoFirmwareVersion), 2000) != 0) {
+    Log("FW Query Error:Time Out!");
+    return 5;
+  }
+  connection.firmwareVersion = PayloadReader().Text(0, kFirmwareVersionChars);
+  Log("FW:" + connection.firmwareVersion + " ");
+
+  view.ReadSettings();
+
+  SendCommandByte(activePort, kMsgDeviceInfo, kInfoLoggerStatus);
+  if (AwaitResponse(activePort, ResponseId(kInfoLoggerStatus), 2000) != 0) {
+    Log("Logger Status Query Error:Time Out!");
+    return 5;
+  }
+  const PayloadReader status;
+  status.U32(0, connection.logPointCount);
+  status.U32(4, connection.logCapacityBytes);
+  status.U32(8, connection.deviceSerialNo);
+  connection.deviceUserName = status.Text(12, kDeviceUserNameChars);
+  Log(Printf("Log points:%d,Max points:%d,Dev sno:%d,User:%s",
+             static_cast<int>(connection.logPointCount),
+             static_cast<int>(connection.logCapacityBytes / 32),
+             static_cast<int>(connection.deviceSerialNo), connection.deviceUserName.c_str()));
+  return 0;
+}
+
+void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
+  Ui& ui = *platform.ui;
+  std::string pendingMessage;
+  bool syncOk = false;
+  const bool wasConnected = connection.linkConnected == 1;
+  ui.SetBusyCursor(true);
+  const int baudIndex = request.baudIndex >= 0 && request.baudIndex < kBaudRateCount
+                            ? request.baudIndex
+                            : kBaudRateCount - 1;
+  const std::string settings = Printf("%ld,N,8,1", BaudRateTable[baudIndex]);
+
+  auto disconnect = [&] {
+    if (activePort != nullptr) SendCommand(activePort, kMsgEndConnection);
+    SleepPumping(100);
+    ClosePort();
+    SleepPumping(100);
+    Log("Device disconnected.");
+    connection.linkConnected = 0;
+    if (!syncOk && !wasConnected) {
+      ui.SetBusyCursor(false);
+      ui.ShowMessage("Device not detected, check COM port and try again!");
+    }
+    ui.SetBusyCursor(false);
+    if (!pendingMessage.empty()) ui.ShowMessage(pendingMessage);
+  };
+
+  if (wasConnected) {
+    disconnect();
+    return;
+  }
+
+  std::string why;
+  activePort = OpenComPort(PortNameToOpen(request.portText), settings, &comPortStorage,
+                           kRingCapacity, kChunkCapacity, &why);
+  if (activePort == nullptr) {
+    ReportOpenError(why);
+    return;
+  }
+  connection.linkConnected = 1;
+
+  if (!EnterPcLinkMode()) {
+    ClosePort();
+    connection.linkConnected = 0;
+    ReportOpenError("");
+    return;
+  }
+  SleepPumping(kAfterPcLinkMs);
+
+  if (SyncDevice() != 0) {
+    disconnect();
+    return;
+  }
+  const int portNumber = ParsePortNumber(request.portText);
+  connection.savedComNumber = static_cast<uint8_t>(portNumber & 0xFF);
+  connection.savedPortPath = portNumber > 0 ? std::string() : PortNameToOpen(request.portText);
+  connection.savedBaudIndex = static_cast<uint8_t>(baudIndex);
+  syncOk = true;
+
+  view.ShowSerialPending();
+  if (QueryDeviceInfo(view) != 0) {
+    pendingMessage = "Failed to query configuration";
+    disconnect();
+    return;
+  }
+  view.ShowDeviceInfo();
+  view.SetCaption(ConnectedCaption(connection.deviceSerialNo, connection.deviceUserName));
+  view.ShowFirmwareVersion(connection.firmwareVersion);
+  connection.extendedConfig = connection.firmwareVersion.find('G') != std::string::npos ? 1 : 0;
+  if (connection.extendedConfig == 1) view.ReadSettings();
+
+  ReadGpsVersion(view);
+
+  const std::tm local = request.localTime ? request.localTime() : WallClockLocalTime();
+  view.SetProposedFileName(ProposedLogFileName(request.workingDirectory,
+                                               connection.deviceUserName,
+                                               connection.deviceSerialNo, local));
+  ui.SetBusyCursor(false);
+  Log("Device connected ");
+}
+
+}  // namespace zq37

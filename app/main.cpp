@@ -1,0 +1,89 @@
+// zq37util: the desktop utility.
+//
+//   zq37util [--simulate]
+//
+// --simulate starts a simulated watch inside the program on a pseudo-terminal
+// and selects its port, so everything can be tried without a watch.
+#include <QApplication>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "app/zqtest_main.h"
+#include "link/clock.h"
+#include "link/platform.h"
+#include "link/posix_serial_channel.h"
+#include "sim/pty_server.h"
+
+namespace {
+
+// Shows what escaped a handler in a box, and goes on.
+class ZqApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      QMessageBox::critical(nullptr, applicationDisplayName(), e.what());
+    } catch (...) {
+      QMessageBox::critical(nullptr, applicationDisplayName(), "Unknown error.");
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ZqApplication app(argc, argv);
+  app.setApplicationDisplayName("ZQ37 Utility");
+  bool simulate = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--simulate") == 0) {
+      simulate = true;
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("Usage: zq37util [--simulate]\n\n"
+                  "  --simulate  start a simulated watch on a pseudo-terminal and select it\n");
+      return 0;
+    } else {
+      std::fprintf(stderr, "zq37util: unknown option '%s'\nTry 'zq37util --help'.\n", argv[i]);
+      return 2;
+    }
+  }
+
+  std::unique_ptr<zq37::sim::PtyWatchServer> simulatedWatch;
+  std::string simulatedPort;
+  if (simulate) {
+    simulatedWatch = std::make_unique<zq37::sim::PtyWatchServer>(zq37::sim::WatchConfig{});
+    simulatedPort = simulatedWatch->Start();
+    if (simulatedPort.empty() || !simulatedWatch->RunInBackground()) {
+      std::fprintf(stderr, "zq37util: cannot start the simulated watch: %s\n",
+                   simulatedWatch->Error().c_str());
+      return 1;
+    }
+  }
+
+  QSettings settings("KELMORA", "ZQ37LINK");
+  zq37::TForm1 form(settings);
+  zq37::SteadyClock clock;
+  zq37::platform = zq37::Platform{&form, &clock, &zq37::OpenPosixSerialChannel};
+  if (simulate) {
+    // The simulated watch's port is listed along with the system's.
+    form.SetPortScanner([simulatedPort]() -> std::optional<std::vector<std::string>> {
+      std::vector<std::string> ports = zq37::ScanPortNames().value_or(std::vector<std::string>{});
+      ports.push_back(simulatedPort);
+      return ports;
+    });
+    form.SelectPort(QString::fromStdString(simulatedPort));
+  }
+  form.show();
+  const int status = app.exec();
+  zq37::UseDefaultPlatform();
+  if (simulatedWatch) simulatedWatch->Stop();
+  return status;
+}

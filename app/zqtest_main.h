@@ -1,0 +1,229 @@
+// TForm1: the utility's one window. Its handlers are the entry points of
+// every user action; they read their controls, call an operation of the core
+// and write the result back. The window is also the core's Ui and shows the
+// connection as it happens (ConnectionView).
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/connection.h"
+#include "app/drop_down_combo_box.h"
+#include "device/device_settings.h"
+#include "link/port_list.h"
+#include "link/ui.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFileSystemWatcher;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace zq37 {
+
+class TForm1 : public QWidget, public Ui, public ConnectionView {
+ public:
+  // settings: where the port is kept between runs (owned by the caller).
+  explicit TForm1(QSettings& settings, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Lists these ports instead of the system's (the simulated watch's pty).
+  void SetPortScanner(std::function<std::optional<std::vector<std::string>>()> scan);
+  // Selects this text in the port list, as if typed.
+  void SelectPort(const QString& text);
+
+  // --- Ui ---
+  void AppendMemoLine(std::string_view line) override;
+  void ShowMessage(std::string_view text) override;
+  bool AskYesNo(std::string_view question) override;
+  void SetBusyCursor(bool busy) override;
+  void SetGaugeMax(uint32_t max) override;
+  void SetGaugePosition(uint32_t position) override;
+  void StepGauge() override;
+  int GaugeTag() const override { return gaugeTag_; }
+  void SetGaugeTag(int tag) override { gaugeTag_ = tag; }
+  void PumpMessages() override;
+  void OpenWithShell(std::string_view pathOrLink) override;
+
+  // --- ConnectionView ---
+  void ReadSettings() override { ReadSettingsIntoBoxes(); }
+  void ShowDeviceInfo() override;
+  void ShowSerialPending() override;
+  void ShowFirmwareVersion(const std::string& version) override;
+  void ShowGpsVersion(const std::string& version) override;
+  void SetCaption(const std::string& caption) override;
+  void SetProposedFileName(const std::string& path) override;
+
+  // --- handlers ---
+  void FormShow();
+  void Timer1Timer();
+  void ComboBox_COMDropDown();
+  void Image2DblClick();
+  void Memo_MPDblClick();
+  void BitBtn_connectClick();
+  void BitBtn_ExitClick();
+  void Button_Read_ConfigClick();
+  void Button_Set_languageClick();
+  void Button_Factory_ResetClick();
+  // A device change was seen (a port came or went).
+  void DeviceChanged() { rescanRequested_ = true; }
+
+  // True while an operation on the watch runs; the window starts no other.
+  bool DeviceBusy() const { return deviceBusy_ > 0; }
+
+  // Replace the modal boxes and the desktop's opener (tests; unset: the real ones).
+  std::function<void(const QString&)> messageBoxHook;
+  std::function<bool(const QString&)> yesNoHook;
+  std::function<void(const QString&)> openHook;
+  // The local time for proposed file names (unset: the wall clock).
+  std::function<std::tm()> localTime;
+
+  // The controls, named as the handlers know them.
+  QWidget* Panel1 = nullptr;
+  QLabel* Image2 = nullptr;
+  QGroupBox* GroupBox_Port = nullptr;
+  DropDownComboBox* ComboBox_COM = nullptr;
+  QComboBox* ComboBox_COM_Baud = nullptr;
+  QPushButton* BitBtn_connect = nullptr;
+  QPushButton* BitBtn_Exit = nullptr;
+  QGroupBox* Common_Command = nullptr;
+  QPushButton* Button_Power_Off = nullptr;
+  QTabWidget* PageControl = nullptr;
+  QWidget* TabSheet_sno = nullptr;
+  QWidget* TabSheet_logdata = nullptr;
+  QWidget* TabSheet_Browse = nullptr;
+  QWidget* TabBIT = nullptr;
+  QPlainTextEdit* Memo_MP = nullptr;
+
+  // "Settings"
+  QLineEdit* Edit_ZQ37_Ver = nullptr;
+  QLineEdit* Edit_log_data_gps_ver = nullptr;
+  QLabel* Label_current_sno = nullptr;
+  QLineEdit* MaskEdit_sno = nullptr;
+  QPushButton* BitBtn_update_sno = nullptr;
+  QCheckBox* CheckBox_SNO_AUTO_INCREASE = nullptr;
+  QLineEdit* Edit_username = nullptr;
+  QPushButton* Button_update_username_bin = nullptr;
+  QComboBox* ComboBox_LOG = nullptr;
+  QComboBox* ComboBox_MIN_SPEED = nullptr;
+  QComboBox* ComboBox_UNIT = nullptr;
+  QComboBox* ComboBox_utc_offset = nullptr;
+  QComboBox* ComboBox_SPEED_AVG = nullptr;
+  QComboBox* ComboBox_SPD_GENIE = nullptr;
+  QComboBox* ComboBox_ACTION_SPD = nullptr;
+  QComboBox* ComboBox_SPD_FONT = nullptr;
+  QComboBox* ComboBox_history = nullptr;
+  QComboBox* ComboBox_scroll_sec = nullptr;
+  QPushButton* Button_Set_language = nullptr;
+  QPushButton* Button_Read_Config = nullptr;
+  QPushButton* Button_Factory_Reset = nullptr;
+
+  // "Log Data"
+  QLineEdit* Edit_maximumpoints = nullptr;
+  QLineEdit* Edit_pointslogged = nullptr;
+  QCheckBox* CheckBox_auto_log_clear_after_download = nullptr;
+  QCheckBox* CheckBox_sbp_header = nullptr;
+  QPushButton* Button_downloadlog = nullptr;
+  QPushButton* Load_SBP = nullptr;
+  QLineEdit* Edit_Filename = nullptr;
+  QPushButton* Button_Browse = nullptr;
+  QPushButton* Button_clearlog = nullptr;
+  QCheckBox* CheckBox_Google_Earth_View = nullptr;
+  QPushButton* BitBtn_offline_convert = nullptr;
+  QLabel* Label_convert_statistic = nullptr;
+  QPushButton* Button_TOP10_Read = nullptr;
+  QPushButton* Button_TOP10_Clear = nullptr;
+  QProgressBar* CGauge_uart = nullptr;
+
+  // "Browse"
+  QTableView* StringGrid1 = nullptr;
+  QLineEdit* Edit_StringGrid = nullptr;
+  QPushButton* BitBtn_MapView = nullptr;
+
+  // "Test" (hidden)
+  QPushButton* BitBtn_Test = nullptr;
+  QCheckBox* CheckBox_TTFF = nullptr;
+  QPushButton* Button_VCON_ON = nullptr;
+  QPushButton* Button_GPSVCOM_OFF = nullptr;
+  QPushButton* Button_GPSPWROFF = nullptr;
+  QPushButton* Button_GPSPWRON = nullptr;
+  QPushButton* Button_GPS_ColdStart = nullptr;
+  QPushButton* Button_Reboot = nullptr;
+  QLabel* ImageGRAY = nullptr;
+  QLabel* ImageGREEN = nullptr;
+  QLabel* ImageRED = nullptr;
+  QLabel* ImageYELLOWx = nullptr;
+
+  // The extra area beyond the window's right edge.
+  QPlainTextEdit* Memo1 = nullptr;
+  QPlainTextEdit* MemoBin = nullptr;
+  QGroupBox* RadioGroup_lang = nullptr;
+  QButtonGroup* RadioGroup_lang_items = nullptr;
+  QGroupBox* RadioGroup_unit = nullptr;
+  QButtonGroup* RadioGroup_unit_items = nullptr;
+  QPushButton* Button_off_and_clear = nullptr;
+  QCheckBox* CheckBox_auto_log_clear = nullptr;
+  QCheckBox* CheckBox_auto_poweroff = nullptr;
+  QCheckBox* CheckBox_VER = nullptr;
+  QLineEdit* Edit_ver_match = nullptr;
+  QLabel* Label2_ver = nullptr;
+  QPushButton* Button_Log_info = nullptr;
+  QPushButton* Test_SBP_Header = nullptr;
+  QWidget* Panel_TRK = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Marks a running operation on the watch: while one lives, handlers that
+  // talk to the watch refuse to start, and an exit waits for its end.
+  class DeviceOperation;
+
+  void BuildControls();
+  void BuildTopArea();
+  void BuildSettingsPage();
+  void BuildLogDataPage();
+  void BuildBrowsePage();
+  void BuildTestPage();
+  void BuildExtraArea();
+  void FormCreate();
+  void RefreshPorts(bool firstScan);
+  void ReadSettingsIntoBoxes();
+  void ShowSettingsInBoxes();
+  SettingsBoxIndices BoxesChosen() const;
+  void ShowGaugeValue();
+
+  QSettings& settings_;
+  QTimer* Timer1 = nullptr;
+  QFileSystemWatcher* deviceWatcher_ = nullptr;
+  std::function<std::optional<std::vector<std::string>>()> scanPorts_;
+  int gaugeTag_ = 1;
+  uint32_t gaugeMax_ = 100;
+  uint32_t gaugeValue_ = 0;
+  int deviceBusy_ = 0;
+  bool exitRequested_ = false;
+  bool exiting_ = false;
+  bool shownOnce_ = false;
+  bool rescanRequested_ = true;
+  bool rescanIdle_ = true;
+  bool serviceButtonsShown_ = false;
+  int busyCursorDepth_ = 0;
+  std::vector<std::string> previousScan_;
+  bool firstScanDone_ = false;
+};
+
+}  // namespace zq37
