@@ -291,24 +291,31 @@ void TForm1::BitBtn_ExitClick() {
     exitRequested_ = true;
     return;
   }
-  exitRequested_ = false;
   BitBtn_Exit->setEnabled(false);
+  FinishExit();
+  close();
+  BitBtn_Exit->setEnabled(true);
+}
+
+void TForm1::FinishExit() {
+  exitRequested_ = false;
   if (activePort != nullptr) BitBtn_connectClick();
   SleepPumping(200);
   SavePortSettings(settings_, connection);
   exiting_ = true;
-  close();
   QCoreApplication::quit();
-  BitBtn_Exit->setEnabled(true);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (exiting_) {
-    event->accept();
-    return;
+  if (!exiting_) {
+    if (DeviceBusy()) {
+      exitRequested_ = true;
+      event->ignore();
+      return;
+    }
+    FinishExit();
   }
-  event->ignore();
-  BitBtn_ExitClick();
+  event->accept();
 }
 
 // --- Ui ---

@@ -206,6 +206,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void ShowSettingsInBoxes();
   SettingsBoxIndices BoxesChosen() const;
   void ShowGaugeValue();
+  // Disconnects, keeps the port for the next start and ends the program.
+  void FinishExit();
 
   QSettings& settings_;
   QTimer* Timer1 = nullptr;

@@ -16,11 +16,13 @@ namespace zq37::test {
 
 class SimulatedLink {
  public:
-  explicit SimulatedLink(sim::WatchConfig config = {})
+  // openPort false: the watch is plugged in, but the test opens the port
+  // itself (through the platform's opener, under any name).
+  explicit SimulatedLink(sim::WatchConfig config = {}, bool openPort = true)
       : watch(std::make_unique<sim::WatchModel>(std::move(config))) {
     platform = Platform{&ui, &clock, sim::SimulatedChannelOpener(*watch, clock)};
     ResetFrameParser();
-    activePort = OpenComPort("SIM", "460800,N,8,1", &comPortStorage);
+    if (openPort) activePort = OpenComPort("SIM", "460800,N,8,1", &comPortStorage);
   }
   ~SimulatedLink() {
     CloseComPort(activePort);

@@ -1,0 +1,251 @@
+// Connecting, identifying and disconnecting, against the simulated watch on
+// the virtual clock.
+#include "app/connection.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "device/device_settings.h"
+#include "link/com_port.h"
+#include "link/message_ids.h"
+#include "tests/support/simulated_link.h"
+
+namespace zq37 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+// Records what the connection shows; reads the settings as the window does.
+struct RecordingView : ConnectionView {
+  void ReadSettings() override {
+    ++settingsReads;
+    ReadDeviceSettings(connection.extendedConfig == 1);
+  }
+  void ShowDeviceInfo() override { pointsLogged = PointsLoggedText(connection.logPointCount, connection.logCapacityBytes); }
+  void ShowGpsVersion(const std::string& v) override { gpsVersions.push_back(v); }
+  void SetCaption(const std::string& c) override { caption = c; }
+  void SetProposedFileName(const std::string& f) override { fileName = f; }
+  int settingsReads = 0;
+  std::string pointsLogged, caption, fileName;
+  std::vector<std::string> gpsVersions;
+};
+
+std::tm EndOfJanuary2014() {
+  std::tm t{};
+  t.tm_year = 114;
+  t.tm_mon = 0;
+  t.tm_mday = 31;
+  t.tm_hour = 23;
+  t.tm_min = 59;
+  t.tm_sec = 59;
+  return t;
+}
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection = ConnectionState{};
+    currentSettings = DeviceSettings{};
+  }
+  void TearDown() override {
+    CloseComPort(activePort);
+    activePort = nullptr;
+  }
+
+  // Connects to a watch built from config; the link stays open.
+  void Connect(sim::WatchConfig config = {}) {
+    link = std::make_unique<test::SimulatedLink>(std::move(config), false);
+    ConnectRequest request;
+    request.portText = "/dev/ttyACM0";
+    request.workingDirectory = "/data";
+    request.localTime = EndOfJanuary2014;
+    ConnectToggle(request, view);
+  }
+
+  // Ids of the requests the watch received, in order.
+  std::vector<int> RequestIds() const {
+    std::vector<int> ids;
+    for (const auto& r : link->watch->Requests()) ids.push_back(r[4]);
+    return ids;
+  }
+
+  std::unique_ptr<test::SimulatedLink> link;
+  RecordingView view;
+};
+
+TEST_F(ConnectionTest, ConnectShowsIdentityAndProposesAFileName) {
+  Connect();
+  EXPECT_THAT(link->ui.memoLines,
+              ElementsAre("Device in MTN mode.", "Detecting device...", "Device sync OK.",
+                          "FW:V1.4Z0104O ", "Settings read successfully.",
+                          "Log points:1234,Max points:131072,Dev sno:12345,User:kim",
+                          "Device connected "));
+  EXPECT_TRUE(link->ui.messages.empty());
+  EXPECT_EQ(connection.linkConnected, 1);
+  EXPECT_NE(activePort, nullptr);
+  EXPECT_EQ(view.caption, "ZQ37 UTIL V1.4Z0104O (000012345::kim)");
+  EXPECT_EQ(view.fileName, "/data/kim_000012345_20140131_235959.sbp");
+  EXPECT_THAT(view.gpsVersions, ElementsAre("NIL", "GN_3.84_3187"));
+  EXPECT_EQ(connection.extendedConfig, 0);
+  EXPECT_EQ(view.settingsReads, 1);
+  // 31, 1, 5/6, 11, 5/5, 67, then the GPS is switched off again (24).
+  EXPECT_THAT(RequestIds(), ElementsAre(31, 1, 5, 11, 5, 67, 24));
+  EXPECT_EQ(connection.savedPortPath, "/dev/ttyACM0");
+  EXPECT_FALSE(link->ui.busy);
+  // Six quick answers at 100 ms each (the floor of every wait), the 1500-ms
+  // pause, and the 150-ms wait for the GPS-off answer that comes as quickly.
+  EXPECT_GE(link->NowMs(), 2100u);
+  EXPECT_LT(link->NowMs(), 2500u);
+
+  ConnectToggle(ConnectRequest{}, view);
+  EXPECT_EQ(link->ui.memoLines.back(), "Device disconnected.");
+  EXPECT_EQ(RequestIds().back(), kMsgEndConnection);
+  EXPECT_EQ(connection.linkConnected, 0);
+  EXPECT_EQ(activePort, nullptr);
+  EXPECT_TRUE(link->ui.messages.empty());
+}
+
+TEST_F(ConnectionTest, LostFirstAnswerToPcLinkIsRetried) {
+  sim::WatchConfig config;
+  config.faults.dropAnswer = 1;
+  Connect(config);
+  EXPECT_EQ(link->ui.memoLines.front(), "Device in MTN mode..");
+  EXPECT_EQ(connection.linkConnected, 1);
+}
+
+TEST_F(ConnectionTest, SyncFailingTwiceDisconnectsWithABox) {
+  sim::WatchConfig config;
+  config.faults.stallAfter = 1;  // acknowledges PC-link mode, then silence
+  Connect(config);
+  EXPECT_THAT(link->ui.memoLines,
+              ElementsAre("Device in MTN mode.", "Detecting device...", "Device sync failed!",
+                          "Device disconnected."));
+  EXPECT_THAT(link->ui.messages, ElementsAre("Device not detected, check COM port and try again!"));
+  EXPECT_EQ(connection.linkConnected, 0);
+  EXPECT_EQ(activePort, nullptr);
+  EXPECT_EQ(connection.savedComNumber, 0);
+  EXPECT_TRUE(connection.savedPortPath.empty());
+}
+
+TEST_F(ConnectionTest, SilentWatchIsAnOpenError) {
+  sim::WatchConfig config;
+  config.faults.dropAnswer = 1;
+  config.faults.stallAfter = 1;  // the first answer is dropped and the rest never come
+  Connect(config);
+  EXPECT_THAT(link->ui.memoLines,
+              ElementsAre("USB-MTN Failed !", "Open COM port error!",
+                          "Check if the GPS device is in REZuze mode..",
+                          "Check if the proper com port is selected...",
+                          "Unplug and plug the GPS USB cable again..."));
+  EXPECT_THAT(link->ui.messages, ElementsAre("Open COM port error!"));
+  EXPECT_EQ(connection.linkConnected, 0);
+  EXPECT_EQ(activePort, nullptr);
+}
+
+TEST_F(ConnectionTest, FailedStatusQueryDisconnectsWithABox) {
+  sim::WatchConfig config;
+  config.faults.stallAfter = 4;  // 31, 1, 5/6 and 11 answered, 5/5 not
+  Connect(config);
+  EXPECT_THAT(link->ui.memoLines,
+              ElementsAre("Device in MTN mode.", "Detecting device...", "Device sync OK.",
+                          "FW:V1.4Z0104O ", "Settings read successfully.",
+                          "Logger Status Query Error:Time Out!", "Device disconnected."));
+  EXPECT_THAT(link->ui.messages, ElementsAre("Failed to query configuration"));
+  EXPECT_EQ(connection.linkConnected, 0);
+}
+
+TEST_F(ConnectionTest, FirmwareWithGReadsTheLongSettingsAgain) {
+  sim::WatchConfig config;
+  config.firmwareVersion = "1.20G";
+  Connect(config);
+  EXPECT_EQ(connection.extendedConfig, 1);
+  EXPECT_EQ(view.settingsReads, 2);
+  EXPECT_EQ(currentSettings.speedAvg, 10);  // only in the long record
+}
+
+TEST_F(ConnectionTest, GpsVersionIsAwaitedWhileTheGpsStarts) {
+  sim::WatchConfig config;
+  config.gpsNilAnswers = 3;
+  Connect(config);
+  EXPECT_THAT(RequestIds(), ElementsAre(31, 1, 5, 11, 5, 67, 23, 26, 67, 23, 26, 67, 23, 26, 67, 24));
+  EXPECT_THAT(view.gpsVersions, ElementsAre("NIL", "GN_3.84_3187"));
+}
+
+TEST_F(ConnectionTest, PointsLoggedShowTheirShareOfTheCapacity) {
+  sim::WatchConfig config;
+  config.logAreaSize = 2097152;
+  Connect(config);
+  EXPECT_EQ(connection.logCapacityBytes / 32, 65536u);
+  EXPECT_EQ(view.pointsLogged, "1234(1%)");
+}
+
+TEST_F(ConnectionTest, LongTextsFromTheWatchAreCut) {
+  sim::WatchConfig config;
+  config.firmwareVersion = std::string(40, 'F');
+  Connect(config);
+  EXPECT_EQ(connection.firmwareVersion, std::string(32, 'F'));
+}
+
+TEST_F(ConnectionTest, PortThatCannotOpenSaysWhy) {
+  link = std::make_unique<test::SimulatedLink>(sim::WatchConfig{}, false);
+  platform.openChannel = [](const std::string& name, const std::string&, std::string* why) {
+    *why = "No such device " + name + ": the watch is not plugged in.";
+    return std::unique_ptr<SerialChannel>();
+  };
+  ConnectRequest request;
+  request.portText = "COM300";
+  ConnectToggle(request, view);
+  EXPECT_THAT(link->ui.memoLines,
+              ElementsAre("Open COM port error!", "Check if the GPS device is in REZuze mode..",
+                          "Check if the proper com port is selected...",
+                          "Unplug and plug the GPS USB cable again...",
+                          "No such device COM44: the watch is not plugged in."));
+  EXPECT_EQ(connection.linkConnected, 0);
+}
+
+TEST(ConnectionTexts, PointsLogged) {
+  EXPECT_EQ(PointsLoggedText(1234, 2097152), "1234(1%)");
+  EXPECT_EQ(PointsLoggedText(65536, 2097152), "65536(100%)");
+  EXPECT_EQ(PointsLoggedText(7, 31), "7(0%)");  // no whole point of capacity
+  EXPECT_EQ(PointsLoggedText(0, 0), "0(0%)");
+}
+
+TEST(ConnectionTexts, GpsVersionField) {
+  struct Case {
+    const char* answer;
+    const char* version;
+  };
+  const Case cases[] = {
+      {"TS2.10,B,GN_3.84_3187", "GN_3.84_3187"},
+      {"A,B,C", "C"},
+      {"TS2.10,B,NIL", ""},
+      {"TS2.10,B,V0000", ""},
+      {"TS2.10,B", ""},  // fewer than three fields: not reported yet
+      {"TS2.10", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GpsVersionOf(c.answer), c.version) << c.answer;
+
+  std::string first, third;
+  SplitFields("ABCDEFGHIJ,x,third", first, 8, third, 4);
+  EXPECT_EQ(first, "ABCDEFG");
+  // The first field was cut, so the rest of it counts as the second field.
+  EXPECT_EQ(third, "x,t");
+}
+
+TEST(ConnectionTexts, PortNamesAndStamps) {
+  EXPECT_EQ(PortNameToOpen("COM300"), "COM44");
+  EXPECT_EQ(PortNameToOpen("COM  5"), "COM5");
+  EXPECT_EQ(PortNameToOpen(" /dev/ttyACM0 "), "/dev/ttyACM0");
+  const std::tm t = EndOfJanuary2014();
+  EXPECT_EQ(FormatDateStamp(t, false), "20140131");
+  EXPECT_EQ(FormatDateStamp(t, true), "2014-01-31");
+  EXPECT_EQ(FormatTimeStamp(t, false), "235959");
+  EXPECT_EQ(FormatTimeStamp(t, true), "23:59:59");
+  EXPECT_EQ(ProposedLogFileName("/data/", "kim", 12345, t), "/data/kim_000012345_20140131_235959.sbp");
+}
+
+}  // namespace
+}  // namespace zq37

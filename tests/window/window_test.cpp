@@ -1,0 +1,288 @@
+// The window on the simulated watch and the virtual clock: what the user sees
+// while connecting, the settings page, the port list and exit.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/connection.h"
+#include "app/port_settings.h"
+#include "app/zqtest_main.h"
+#include "device/device_settings.h"
+#include "link/com_port.h"
+#include "link/frame_parser.h"
+#include "link/platform.h"
+#include "sim/simulated_channel.h"
+#include "sim/watch_model.h"
+
+using namespace zq37;
+
+namespace {
+
+// A window on a fresh simulated watch, with its settings in a file of its own.
+struct WindowOnWatch {
+  explicit WindowOnWatch(sim::WatchConfig config = {})
+      : settings(dir.filePath("zq37link.ini"), QSettings::IniFormat),
+        watch(std::make_unique<sim::WatchModel>(std::move(config))),
+        form(settings) {
+    connection = ConnectionState{};
+    currentSettings = DeviceSettings{};
+    ResetFrameParser();
+    platform = Platform{&form, &clock, sim::SimulatedChannelOpener(*watch, clock)};
+    form.messageBoxHook = [this](const QString& text) { boxes << text; };
+    form.SetPortScanner([] { return std::optional<std::vector<std::string>>({"/dev/ttyACM0"}); });
+    form.SelectPort("/dev/ttyACM0");
+    form.show();
+  }
+  ~WindowOnWatch() {
+    CloseComPort(activePort);
+    activePort = nullptr;
+    UseDefaultPlatform();
+  }
+  QStringList MemoLines() const {
+    QStringList lines = form.Memo_MP->toPlainText().split('\n');
+    lines.removeAll(QString());
+    return lines;
+  }
+  int RequestsWithId(int id) const {
+    int n = 0;
+    for (const auto& r : watch->Requests()) n += r[4] == id;
+    return n;
+  }
+
+  QTemporaryDir dir;
+  QSettings settings;
+  VirtualClock clock;
+  std::unique_ptr<sim::WatchModel> watch;
+  TForm1 form;
+  QStringList boxes;
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsWithItsPagesAndCaption() {
+    WindowOnWatch w;
+    QCOMPARE(w.form.size(), QSize(646, 576));
+    QCOMPARE(w.form.windowTitle(), QString("ZQ37 UTIL V1.4Z0104O"));
+    QTabWidget* pages = w.form.PageControl;
+    QCOMPARE(pages->currentWidget(), w.form.TabSheet_sno);
+    QVERIFY(pages->isTabVisible(pages->indexOf(w.form.TabSheet_logdata)));
+    QVERIFY(pages->isTabVisible(pages->indexOf(w.form.TabSheet_Browse)));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(w.form.TabBIT)));
+    QCOMPARE(w.form.ComboBox_COM_Baud->currentText(), QString("460800 bps"));
+    QVERIFY(w.form.BitBtn_connect->isEnabled());
+    QCOMPARE(w.form.BitBtn_connect->text(), QString("Connect "));
+    // The extra area is off screen but still in the focus order.
+    QVERIFY(w.form.Button_Log_info->x() >= 646);
+    QWidget* next = w.form.BitBtn_connect;
+    bool reached = false;
+    for (int i = 0; i < 300 && !reached; ++i) {
+      next = next->nextInFocusChain();
+      reached = next == w.form.Button_Log_info;
+    }
+    QVERIFY(reached);
+  }
+
+  void connectShowsTheWatch() {
+    WindowOnWatch w;
+    w.form.localTime = [] {
+      std::tm t{};
+      t.tm_year = 114;
+      t.tm_mon = 0;
+      t.tm_mday = 31;
+      t.tm_hour = 23;
+      t.tm_min = 59;
+      t.tm_sec = 59;
+      return t;
+    };
+    w.form.BitBtn_connect->click();
+    QCOMPARE(w.MemoLines(),
+             QStringList({"Device in MTN mode.", "Detecting device...", "Device sync OK.",
+                          "FW:V1.4Z0104O ", "Settings read successfully.",
+                          "Log points:1234,Max points:131072,Dev sno:12345,User:kim",
+                          "Device connected "}));
+    QVERIFY(w.boxes.isEmpty());
+    QCOMPARE(w.form.windowTitle(), QString("ZQ37 UTIL V1.4Z0104O (000012345::kim)"));
+    QCOMPARE(w.form.BitBtn_connect->text(), QString("Disconnect"));
+    QVERIFY(w.form.BitBtn_connect->isEnabled());
+    QVERIFY(!w.form.ComboBox_COM->isEnabled());
+    QVERIFY(w.form.Button_Power_Off->isEnabled());
+    QCOMPARE(w.form.Label_current_sno->text(), QString("000012345"));
+    QCOMPARE(w.form.Edit_username->text(), QString("kim"));
+    QCOMPARE(w.form.Edit_ZQ37_Ver->text(), QString("V1.4Z0104O"));
+    QCOMPARE(w.form.Edit_log_data_gps_ver->text(), QString("GN_3.84_3187"));
+    QCOMPARE(w.form.Edit_pointslogged->text(), QString("1234(0%)"));
+    QCOMPARE(w.form.Edit_maximumpoints->text(), QString("131072"));
+    QVERIFY(w.form.Edit_Filename->text().endsWith("/kim_000012345_20140131_235959.sbp"));
+    QCOMPARE(w.form.ComboBox_LOG->currentText(), QString("1HZ"));
+    QCOMPARE(w.form.ComboBox_SPEED_AVG->currentIndex(), -1);  // short record: never read
+    // Connected in about 2.7 s: seven quick answers, and the pauses of 1500 and 500 ms.
+    QVERIFY(w.clock.NowMs() >= 2600 && w.clock.NowMs() < 3000);
+
+    w.form.BitBtn_connect->click();
+    QCOMPARE(w.MemoLines().last(), QString("Device disconnected."));
+    QCOMPARE(w.form.BitBtn_connect->text(), QString("Connect"));
+    QVERIFY(w.form.ComboBox_COM->isEnabled());
+    QVERIFY(!w.form.Button_Power_Off->isEnabled());
+    QVERIFY(w.boxes.isEmpty());
+    // The caption keeps the watch after the disconnect.
+    QCOMPARE(w.form.windowTitle(), QString("ZQ37 UTIL V1.4Z0104O (000012345::kim)"));
+  }
+
+  void settingsPageWritesTheBoxes() {
+    WindowOnWatch w;
+    w.form.BitBtn_connect->click();
+    w.form.ComboBox_utc_offset->setCurrentText("+08:00");
+    w.form.ComboBox_LOG->setCurrentText("1HZ");
+    w.form.ComboBox_MIN_SPEED->setCurrentText("2");
+    w.form.ComboBox_UNIT->setCurrentText("KM");
+    w.form.Button_Set_language->click();
+    const std::vector<uint8_t> sent = w.watch->Requests().back();
+    QCOMPARE(sent, (std::vector<uint8_t>{0xA0, 0xA2, 0x05, 0x00, 0x0C, 0x00, 0x10, 0x00, 0x12,
+                                         0x2E, 0x00, 0xB0, 0xB3}));
+    QCOMPARE(w.MemoLines().last(), QString("Settings updated successfully."));
+
+    w.form.ComboBox_utc_offset->setCurrentIndex(0);
+    w.form.Button_Read_Config->click();
+    QCOMPARE(w.form.ComboBox_utc_offset->currentText(), QString("+08:00"));
+  }
+
+  void unacknowledgedFactoryResetStillReads() {
+    sim::WatchConfig config;
+    config.faults.dropAnswer = 8;  // the seven answers of the connect, then the reset's
+    WindowOnWatch w(config);
+    w.form.BitBtn_connect->click();
+    const int readsBefore = w.RequestsWithId(11);
+    w.form.Button_Factory_Reset->click();
+    QCOMPARE(w.boxes, QStringList({"Factory reset failed,"}));
+    QCOMPARE(w.RequestsWithId(11), readsBefore + 1);
+    QCOMPARE(w.MemoLines().last(), QString("Settings read successfully."));
+    QVERIFY(w.form.Button_Factory_Reset->isEnabled());
+  }
+
+  void noSecondOperationWhileOneRuns_andExitWaits() {
+    WindowOnWatch w;
+    bool refused = false;
+    // Inside the connect's first wait the user clicks Connect again, Read, then Exit.
+    QTimer::singleShot(0, &w.form, [&] {
+      const size_t before = w.watch->Requests().size();
+      w.form.BitBtn_connectClick();
+      w.form.Button_Read_ConfigClick();
+      refused = w.watch->Requests().size() == before && w.form.DeviceBusy();
+      w.form.BitBtn_ExitClick();
+    });
+    w.form.BitBtn_connect->click();
+    QVERIFY(refused);
+    QCOMPARE(w.RequestsWithId(31), 1);
+    QCOMPARE(w.MemoLines().last(), QString("Device connected "));
+    QVERIFY(w.form.isVisible());
+    // The exit runs once the connect has returned: disconnect, keep the port, close.
+    QTRY_VERIFY(!w.form.isVisible());
+    QCOMPARE(w.RequestsWithId(14), 1);
+    QCOMPARE(w.MemoLines().last(), QString("Device disconnected."));
+    QCOMPARE(w.settings.value("COM").toString(), QString("/dev/ttyACM0"));
+    QCOMPARE(w.settings.value("BAUD").toString(), QString("460800"));
+  }
+
+  void closingWhileConnectedSaysGoodbye() {
+    WindowOnWatch w;
+    w.form.BitBtn_connect->click();
+    QVERIFY(w.form.close());
+    QCOMPARE(w.RequestsWithId(14), 1);
+    QVERIFY(!w.form.isVisible());
+    QVERIFY(w.settings.contains("COM"));
+  }
+
+  void portListIsKeptUpToDate() {
+    WindowOnWatch w;
+    std::vector<std::string> ports = {"/dev/ttyACM0"};
+    w.form.SetPortScanner([&] { return std::optional<std::vector<std::string>>(ports); });
+    w.form.Timer1Timer();
+    QCOMPARE(w.MemoLines(), QStringList({"Device changed, com ports rescaned!!!"}));
+    w.form.Timer1Timer();  // nothing changed: no second rescan
+    QCOMPARE(w.MemoLines().size(), 1);
+
+    ports.push_back("/dev/ttyUSB0");
+    w.form.DeviceChanged();
+    w.form.Timer1Timer();
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY(w.boxes[0].contains("/dev/ttyUSB0"));
+    QCOMPARE(w.form.ComboBox_COM->count(), 2);
+    QCOMPARE(w.form.ComboBox_COM->currentText(), QString("/dev/ttyACM0"));
+
+    // Opening the list after a change rescans and selects the first port.
+    ports = {"/dev/ttyS4", "/dev/ttyUSB0"};
+    w.form.DeviceChanged();
+    w.form.ComboBox_COMDropDown();
+    QCOMPARE(w.form.ComboBox_COM->currentText(), QString("/dev/ttyS4"));
+    w.form.Timer1Timer();  // the drop-down took the request
+    QCOMPARE(w.MemoLines().size(), 2);
+  }
+
+  void logoAndMemoDoubleClicks() {
+    WindowOnWatch w;
+    QVERIFY(w.form.Button_Reboot->isHidden());
+    QTest::mouseDClick(w.form.Image2, Qt::LeftButton);
+    QVERIFY(!w.form.Button_Reboot->isHidden());
+    QTest::mouseDClick(w.form.Image2, Qt::LeftButton);
+    QVERIFY(w.form.Button_Reboot->isHidden());
+    w.form.AppendMemoLine("something");
+    QTest::mouseDClick(w.form.Memo_MP->viewport(), Qt::LeftButton);
+    QVERIFY(w.form.Memo_MP->toPlainText().isEmpty());
+  }
+
+  void portSettingsRoundTrip() {
+    QTemporaryDir dir;
+    struct Case {
+      const char* com;
+      const char* baud;
+      QString comboText;
+      int baudIndex;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "", 7},  // first start: defaults
+        {"7", "460800", "COM7", 7},
+        {"0", "1152", "", 5},  // hundreds of bps
+        {"/dev/ttyACM0", "9600", "/dev/ttyACM0", 1},
+        {"", "fast", "", 7},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+      QSettings s(dir.filePath(QString("case%1.ini").arg(n++)), QSettings::IniFormat);
+      if (c.com) s.setValue("COM", c.com);
+      if (c.baud) s.setValue("BAUD", c.baud);
+      const SavedPort saved = LoadPortSettings(s);
+      QCOMPARE(saved.comboText, c.comboText);
+      QCOMPARE(saved.baudIndex, c.baudIndex);
+    }
+
+    QSettings s(dir.filePath("saved.ini"), QSettings::IniFormat);
+    ConnectionState state;
+    SavePortSettings(s, state);  // no connection passed the sync: nothing written
+    QVERIFY(!s.contains("COM"));
+    state.savedComNumber = 5;
+    state.savedBaudIndex = 7;
+    SavePortSettings(s, state);
+    QSettings reread(dir.filePath("saved.ini"), QSettings::IniFormat);
+    QCOMPARE(reread.value("COM").toString(), QString("5"));
+    QCOMPARE(reread.value("BAUD").toString(), QString("460800"));
+    QCOMPARE(LoadPortSettings(reread).comboText, QString("COM5"));
+    QCOMPARE(SelectedPortNumber("COM 12"), 12);
+    QCOMPARE(SelectedPortNumber("/dev/ttyACM0"), 0);
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
