@@ -6,6 +6,7 @@
 // and selects its port, so everything can be tried without a watch.
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 
 #include <cstdio>
@@ -29,9 +30,9 @@ class ZqApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-      QMessageBox::critical(nullptr, applicationDisplayName(), e.what());
+      QMessageBox::critical(nullptr, applicationName(), e.what());
     } catch (...) {
-      QMessageBox::critical(nullptr, applicationDisplayName(), "Unknown error.");
+      QMessageBox::critical(nullptr, applicationName(), "Unknown error.");
     }
     return false;
   }
@@ -41,7 +42,8 @@ class ZqApplication : public QApplication {
 
 int main(int argc, char** argv) {
   ZqApplication app(argc, argv);
-  app.setApplicationDisplayName("ZQ37 Utility");
+  // The title on the task bar; window captions are the window's own.
+  app.setApplicationName("ZQ37 Utility");
   bool simulate = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--simulate") == 0) {
@@ -80,6 +82,11 @@ int main(int argc, char** argv) {
       return ports;
     });
     form.SelectPort(QString::fromStdString(simulatedPort));
+  }
+  // Centred on the screen at start.
+  if (const QScreen* screen = form.screen()) {
+    const QRect area = screen->availableGeometry();
+    form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
   }
   form.show();
   const int status = app.exec();
