@@ -27,9 +27,9 @@ namespace {
 constexpr uint32_t kRecords = zq37::kMaxSbpFileBytes / 32;
 
 std::string WriteSbpFile() {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("zq37_table_bench_" + std::to_string(getpid()) + ".sbp"))
-          .string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("zq37_table_bench_" + std::to_string(getpid()) + ".sbp"))
+                               .string();
   const std::vector<uint8_t> records = zq37::sim::BuildSailingLog(7, kRecords);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return {};
@@ -45,8 +45,8 @@ double TimedRun(const std::string& program, const std::string& path) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   std::string table = "table";
-  char* argv[] = {const_cast<char*>(program.c_str()), table.data(),
-                  const_cast<char*>(path.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(program.c_str()), table.data(), const_cast<char*>(path.c_str()),
+                  nullptr};
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int status = -1;
@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove(path);
   std::sort(seconds.begin(), seconds.end());
-  std::printf("zq37 table, %u records (8 MiB) to /dev/null: best %.3f s, median %.3f s of %d runs"
-              " (target 1 s)\n",
-              kRecords, seconds.front(), seconds[seconds.size() / 2], runs);
+  std::printf(
+      "zq37 table, %u records (8 MiB) to /dev/null: best %.3f s, median %.3f s of %d runs"
+      " (target 1 s)\n",
+      kRecords, seconds.front(), seconds[seconds.size() / 2], runs);
   return 0;
 }

@@ -24,7 +24,8 @@ uint16_t BuildIdentityFrame(const SbpIdentity& identity,
 
 uint16_t BuildSbpHeader(const SbpIdentity& identity, std::span<uint8_t, kSbpHeaderSize> out) {
   std::fill(out.begin(), out.end(), 0xFF);
-  const uint16_t frameLength = BuildIdentityFrame(identity, out.subspan<2, kMaxIdentityFrameSize>());
+  const uint16_t frameLength =
+      BuildIdentityFrame(identity, out.subspan<2, kMaxIdentityFrameSize>());
   out[0] = static_cast<uint8_t>(frameLength & 0xFF);
   out[1] = static_cast<uint8_t>(frameLength >> 8);
   return static_cast<uint16_t>(frameLength + 2);

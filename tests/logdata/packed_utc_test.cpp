@@ -34,17 +34,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DecodePackedUtcTable,
     ::testing::Values(
         UtcCase{"worked_example", 0x2ACAC8B8, {14, 3, 5, 12, 34, 56}, kUtcValid},
-        UtcCase{"december_is_month_count_180", Packed(180, 31, 23, 59, 59), {14, 12, 31, 23, 59, 59},
+        UtcCase{"december_is_month_count_180",
+                Packed(180, 31, 23, 59, 59),
+                {14, 12, 31, 23, 59, 59},
                 kUtcValid},
         UtcCase{"january_after_it", Packed(181, 1, 0, 0, 0), {15, 1, 1, 0, 0, 0}, kUtcValid},
         // The month count 0 is December of "year -1": the unsigned byte wraps.
         UtcCase{"zero_word", 0, {255, 12, 0, 0, 0, 0}, kUtcDateOutOfRange},
         UtcCase{"february_31_passes", Packed(170, 31, 0, 0, 0), {14, 2, 31, 0, 0, 0}, kUtcValid},
-        UtcCase{"second_60", Packed(170, 5, 12, 34, 60), {14, 2, 5, 12, 34, 60},
-                kUtcTimeOutOfRange},
+        UtcCase{
+            "second_60", Packed(170, 5, 12, 34, 60), {14, 2, 5, 12, 34, 60}, kUtcTimeOutOfRange},
         UtcCase{"minute_60", Packed(170, 5, 12, 60, 0), {14, 2, 5, 12, 60, 0}, kUtcTimeOutOfRange},
         UtcCase{"hour_24", Packed(170, 5, 24, 0, 0), {14, 2, 5, 24, 0, 0}, kUtcTimeOutOfRange},
-        UtcCase{"bad_date_wins_over_bad_time", Packed(170, 0, 31, 63, 63), {14, 2, 0, 31, 63, 63},
+        UtcCase{"bad_date_wins_over_bad_time",
+                Packed(170, 0, 31, 63, 63),
+                {14, 2, 0, 31, 63, 63},
                 kUtcDateOutOfRange},
         UtcCase{"largest_word", 0xFFFFFFFF, {85, 3, 31, 31, 63, 63}, kUtcTimeOutOfRange}),
     [](const auto& info) { return info.param.name; });

@@ -35,14 +35,13 @@ TEST_F(PointTableTest, HeadingsAndTheCellsOfARecord) {
 
   ASSERT_EQ(pointTable.RowCount(), 2u);
   ASSERT_EQ(pointTable.ColumnCount(), 15);
-  EXPECT_EQ(Row(0), (std::vector<std::string>{"SBP-W2", "HDOP", "SVID#", "Msec", "UTC",
-                                               "SVID List", "Lat", "Lon", "Alt", "SOG", "COG",
-                                               "Climb Rate", "EE_VEL", "EE_CR", "===RMC==="}));
-  EXPECT_EQ(Row(1),
-            (std::vector<std::string>{
-                "1", " 1.4", "9", "200", "2014-03-05 12:34:56", "0434a2a4h", "225012345",
-                "-1133456789", "-1234", "1000 cm/s", "123.45", "-17", "8", "200",
-                "$GPRMC,123456.200,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2A"}));
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"SBP-W2", "HDOP", "SVID#", "Msec", "UTC", "SVID List",
+                                              "Lat", "Lon", "Alt", "SOG", "COG", "Climb Rate",
+                                              "EE_VEL", "EE_CR", "===RMC==="}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{
+                        "1", " 1.4", "9", "200", "2014-03-05 12:34:56", "0434a2a4h", "225012345",
+                        "-1133456789", "-1234", "1000 cm/s", "123.45", "-17", "8", "200",
+                        "$GPRMC,123456.200,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2A"}));
 }
 
 struct CellCase {
@@ -80,13 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"cog_35999", [](sim::LogFix& f) { f.cog = 35999; }, kCog, "359.99"},
         CellCase{"utc_0_shown_as_decoded", [](sim::LogFix& f) { f.utc = 0; }, kUtc,
                  "2255-12-00 00:00:00"},
-        CellCase{"utc_december", [](sim::LogFix& f) { f.utc = sim::PackUtc({2014, 12, 31, 23, 59, 59}); },
+        CellCase{"utc_december",
+                 [](sim::LogFix& f) {
+                   f.utc = sim::PackUtc({2014, 12, 31, 23, 59, 59});
+                 },
                  kUtc, "2014-12-31 23:59:59"},
         CellCase{"second_60_means_2008", [](sim::LogFix& f) { f.utc = (f.utc & ~0x3Fu) | 60; },
                  kUtc, "2008-01-01 00:00:00"},
-        CellCase{"second_63_in_the_sentence",
-                 [](sim::LogFix& f) { f.utc = (f.utc & ~0x3Fu) | 63; }, kRmc,
-                 "$GPRMC,000000.200,A,2230.0741,N,11320.7407,W,19.44,123.45,010108,,*26"},
+        CellCase{"second_63_in_the_sentence", [](sim::LogFix& f) { f.utc = (f.utc & ~0x3Fu) | 63; },
+                 kRmc, "$GPRMC,000000.200,A,2230.0741,N,11320.7407,W,19.44,123.45,010108,,*26"},
         CellCase{"latitude_just_south",
                  [](sim::LogFix& f) {
                    f.lat = -5000000;
@@ -135,7 +136,9 @@ TEST_F(PointTableTest, DesignedShapeUntilTheFirstResetThenNarrowStatusColumns) {
 TEST_F(PointTableTest, TellsItsListenerOfResetsAndWrittenRows) {
   struct Recorder : PointTableListener {
     std::vector<std::string> events;
-    void PointTableReset(uint32_t rows) override { events.push_back("reset " + std::to_string(rows)); }
+    void PointTableReset(uint32_t rows) override {
+      events.push_back("reset " + std::to_string(rows));
+    }
     void PointRowsWritten(uint32_t first, uint32_t last) override {
       events.push_back("rows " + std::to_string(first) + ".." + std::to_string(last));
     }

@@ -90,11 +90,12 @@ TEST(SbpHeader, DetectedByFrameStartAndMarkerOnly) {
     std::vector<uint8_t> bytes;
     bool header;
   };
-  for (const Case& c : {Case{{0, 0, 0xA0, 0xA2, 0, 0, 0xFD}, true},
-                        Case{{0, 0, 0xA0, 0xA2, 0, 0}, false},  // fewer than 7 bytes
-                        Case{{0, 0, 0xA0, 0xA2, 0, 0, 0x04}, false},
-                        Case{{0, 0, 0xA2, 0xA0, 0, 0, 0xFD}, false}}) {
-    EXPECT_EQ(HasSbpHeader(c.bytes.data(), c.bytes.size()), c.header) << ::testing::PrintToString(c.bytes);
+  for (const Case& c :
+       {Case{{0, 0, 0xA0, 0xA2, 0, 0, 0xFD}, true},
+        Case{{0, 0, 0xA0, 0xA2, 0, 0}, false},  // fewer than 7 bytes
+        Case{{0, 0, 0xA0, 0xA2, 0, 0, 0x04}, false}, Case{{0, 0, 0xA2, 0xA0, 0, 0, 0xFD}, false}}) {
+    EXPECT_EQ(HasSbpHeader(c.bytes.data(), c.bytes.size()), c.header)
+        << ::testing::PrintToString(c.bytes);
   }
 }
 

@@ -2,7 +2,6 @@
 #include "logdata/sbp_loader.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,8 +16,8 @@ class SbpLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("zq37_loader_" + std::to_string(::getpid()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("zq37_loader_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -38,8 +37,8 @@ class SbpLoaderTest : public ::testing::Test {
 };
 
 TEST_F(SbpLoaderTest, ReadsWholeFilesUpToTheCap) {
-  for (const size_t size : {size_t{1}, size_t{100}, size_t{kMaxSbpFileBytes}, size_t{kMaxSbpFileBytes} + 1,
-                            size_t{kMaxSbpFileBytes} + 100000}) {
+  for (const size_t size : {size_t{1}, size_t{100}, size_t{kMaxSbpFileBytes},
+                            size_t{kMaxSbpFileBytes} + 1, size_t{kMaxSbpFileBytes} + 100000}) {
     SCOPED_TRACE(size);
     const SbpFileImage image = LoadSbpFile(FileOf(size));
     const size_t loaded = std::min<size_t>(size, kMaxSbpFileBytes);
