@@ -1,10 +1,11 @@
 // zq37: the utility's jobs for scripts and terminals.
 //
 //   zq37 COMMAND [--port PATH | --simulate] [--yes]   a command that talks to the watch
-//   zq37 COMMAND FILE...                              a command that works on files
+//   zq37 COMMAND [--] FILE...                         a command that works on files
 //
-// Standard output carries the lines the window writes to its log; message
-// box texts go to standard error. Exit status: 0 done, 1 failed, 2 wrong usage.
+// Standard output carries the lines the window writes to its log (or, for a
+// command that writes a table, the table alone); message box texts go to
+// standard error. Exit status: 0 done, 1 failed, 2 wrong usage.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -94,13 +95,16 @@ int main(int argc, char** argv) {
   bool simulate = false;
   bool yes = false;
   Operands operands;
+  bool optionsEnded = false;  // after "--", a file name may begin with "-"
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    if (optionsEnded || a.empty() || a[0] != '-') {
+      operands.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--help" || a == "-h") {
       PrintCommandUsage(*command);
       return 0;
-    } else if (a.empty() || a[0] != '-') {
-      operands.push_back(a);
     } else if (!command->talksToWatch) {
       return UsageError("unknown option '" + a + "' for " + command->name);
     } else if (a == "--port") {
