@@ -13,14 +13,14 @@ PointTable pointTable;
 namespace {
 
 constexpr std::string_view kHeadings[kPointTableColumns] = {
-    "SBP-W2", "HDOP", "SVID#",      "Msec",   "UTC",   "SVID List", "Lat",      "Lon",
-    "Alt",    "SOG",  "COG",        "Climb Rate", "EE_VEL", "EE_CR", "===RMC==="};
+    "SBP-W2", "HDOP", "SVID#", "Msec",       "UTC",    "SVID List", "Lat",      "Lon",
+    "Alt",    "SOG",  "COG",   "Climb Rate", "EE_VEL", "EE_CR",     "===RMC==="};
 
 // The widths the window is designed with, and those a reset gives the
 // columns after 10: the status columns shrink, the sentence column is wide.
 constexpr int kDesignedWidths[] = {64, 34, 34, 49, 113, 29, 80, 85, 53, 48, 38, 64, 52, 151};
 constexpr int kResetWidths[kPointTableColumns] = {64, 34, 34, 49, 113, 29, 80, 85,
-                                                  53, 48, 38, 20, 20, 20, 430};
+                                                  53, 48, 38, 20, 20,  20, 430};
 
 // Reserve no more than a full 8 MiB load up front; a download that announces
 // more grows the store as its blocks arrive.

@@ -14,9 +14,9 @@ inline constexpr uint32_t kSbpRecordSize = 32;
 inline constexpr uint8_t kTrackBreakFlag = 0x08;
 
 struct SbpRecord {
-  uint8_t hdop = 0;       // HDOP x 5, so HDOP in steps of 0.2
-  uint8_t svCount = 0;    // satellites used
-  uint16_t msec = 0;      // milliseconds of the fix time
+  uint8_t hdop = 0;     // HDOP x 5, so HDOP in steps of 0.2
+  uint8_t svCount = 0;  // satellites used
+  uint16_t msec = 0;    // milliseconds of the fix time
   PackedUtc utc = 0;
   uint32_t svidList = 0;  // one bit per satellite used
   int32_t lat = 0;        // 1e-7 degree, north positive
@@ -25,7 +25,7 @@ struct SbpRecord {
   uint16_t sog = 0;       // speed over ground, cm/s
   uint16_t cog = 0;       // course over ground, 0.01 degree
   int16_t climbRate = 0;
-  uint8_t eeVel = 0;      // status byte, see kTrackBreakFlag
+  uint8_t eeVel = 0;  // status byte, see kTrackBreakFlag
   uint8_t eeCr = 0;
 };
 

@@ -5,7 +5,6 @@
 // No such locale need be installed: the test compiles de_DE.UTF-8 from the
 // system's locale sources into a folder of its own and points LOCPATH there.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <clocale>
@@ -28,8 +27,8 @@ class CommaLocale : public ::testing::Test {
     folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                         ("zq37_locale_" + std::to_string(::getpid())));
     std::filesystem::create_directories(*folder_);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" +
-                                (*folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (*folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     (void)std::system(command.c_str());  // warnings give a non-zero status; setlocale judges
   }
   static void TearDownTestSuite() {

@@ -49,23 +49,21 @@ TEST_P(MapLinkTable, QueriesThePointOrGivesNoLink) {
   if (!c.query) {
     EXPECT_EQ(url, std::nullopt);
   } else {
-    EXPECT_EQ(url, "https://maps.example.com/maps?q=" + *c.query +
-                       "&spn=0.05636,0.011996&t=k  ");
+    EXPECT_EQ(url, "https://maps.example.com/maps?q=" + *c.query + "&spn=0.05636,0.011996&t=k  ");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapLinkTable,
-    ::testing::Values(
-        LinkCase{"south_east", "-335012345", "1511234567", "-33.5012345,151.1234567"},
-        LinkCase{"zero", "0", "0", "0.0000000,0.0000000"},
-        LinkCase{"just_south", "-5000000", "7", "-0.5000000,0.0000007"},
-        LinkCase{"extremes", "-2147483648", "2147483647", "-214.7483648,214.7483647"},
-        LinkCase{"empty_cells", "", "", std::nullopt},
-        LinkCase{"lat_not_a_number", "12a", "5", std::nullopt},
-        LinkCase{"lon_with_spaces", "5", " 5", std::nullopt},
-        LinkCase{"decimal_point", "1.5", "5", std::nullopt},
-        LinkCase{"beyond_32_bits", "2147483648", "5", std::nullopt}),
+    ::testing::Values(LinkCase{"south_east", "-335012345", "1511234567", "-33.5012345,151.1234567"},
+                      LinkCase{"zero", "0", "0", "0.0000000,0.0000000"},
+                      LinkCase{"just_south", "-5000000", "7", "-0.5000000,0.0000007"},
+                      LinkCase{"extremes", "-2147483648", "2147483647", "-214.7483648,214.7483647"},
+                      LinkCase{"empty_cells", "", "", std::nullopt},
+                      LinkCase{"lat_not_a_number", "12a", "5", std::nullopt},
+                      LinkCase{"lon_with_spaces", "5", " 5", std::nullopt},
+                      LinkCase{"decimal_point", "1.5", "5", std::nullopt},
+                      LinkCase{"beyond_32_bits", "2147483648", "5", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
