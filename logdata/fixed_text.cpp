@@ -51,7 +51,8 @@ FixedText& FixedText::AppendFixed(double value, int precision, int minWidth) {
   char digits[64];
   const auto result =
       std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
-  if (result.ec != std::errc()) return Append("nan");
+  // Only values far beyond any coordinate or speed overflow the digits.
+  if (result.ec != std::errc()) return Append('?');
   AppendPadded(digits, static_cast<size_t>(result.ptr - digits), minWidth, '0');
   return *this;
 }
