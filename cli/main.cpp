@@ -1,9 +1,11 @@
 // zq37: the utility's jobs for scripts and terminals.
 //
-//   zq37 COMMAND [--port PATH | --simulate] [--yes]
+//   zq37 COMMAND [--port PATH | --simulate] [--yes]   a command that talks to the watch
+//   zq37 COMMAND [--] FILE...                         a command that works on files
 //
-// Standard output carries the lines the window writes to its log; message
-// box texts go to standard error. Exit status: 0 done, 1 failed, 2 wrong usage.
+// Standard output carries the lines the window writes to its log (or, for a
+// command that writes a table, the table alone); message box texts go to
+// standard error. Exit status: 0 done, 1 failed, 2 wrong usage.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,17 +20,24 @@ namespace {
 
 constexpr const char* kVersionText = "ZQ37 UTIL V1.4Z0104O";
 
+using Operands = std::vector<std::string>;
+
 struct Command {
   const char* name;
   const char* summary;
   bool talksToWatch;
-  std::function<int(zq37::Ui&)> run;
+  // The positional arguments, as the usage line names them; empty for none.
+  std::vector<const char*> operands;
+  std::function<int(zq37::Ui&, const Operands&)> run;
 };
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"identify", "connect, show the watch's firmware, log points, serial number and user",
-       true, zq37::cli::RunIdentify},
+       true, {}, [](zq37::Ui& ui, const Operands&) { return zq37::cli::RunIdentify(ui); }},
+      {"table", "write the point table of an SBP file to standard output as CSV", false,
+       {"FILE.sbp"},
+       [](zq37::Ui& ui, const Operands& files) { return zq37::cli::RunTable(ui, files[0]); }},
   };
   return commands;
 }
@@ -48,7 +57,10 @@ void PrintUsage(FILE* to) {
 }
 
 void PrintCommandUsage(const Command& c) {
-  std::printf("Usage: zq37 %s (--port PATH | --simulate) [--yes]\n\n%s\n", c.name, c.summary);
+  std::string arguments;
+  for (const char* operand : c.operands) arguments += std::string(" ") + operand;
+  if (c.talksToWatch) arguments += " (--port PATH | --simulate) [--yes]";
+  std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
 }
 
 int UsageError(const std::string& what) {
@@ -82,11 +94,19 @@ int main(int argc, char** argv) {
   std::string port;
   bool simulate = false;
   bool yes = false;
+  Operands operands;
+  bool optionsEnded = false;  // after "--", a file name may begin with "-"
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    if (optionsEnded || a.empty() || a[0] != '-') {
+      operands.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--help" || a == "-h") {
       PrintCommandUsage(*command);
       return 0;
+    } else if (!command->talksToWatch) {
+      return UsageError("unknown option '" + a + "' for " + command->name);
     } else if (a == "--port") {
       if (i + 1 >= args.size()) return UsageError("--port needs a path");
       port = args[++i];
@@ -100,16 +120,25 @@ int main(int argc, char** argv) {
       return UsageError("unknown option '" + a + "' for " + command->name);
     }
   }
+  if (operands.size() < command->operands.size()) {
+    return UsageError(std::string(command->name) + " needs " +
+                      command->operands[operands.size()]);
+  }
+  if (operands.size() > command->operands.size()) {
+    return UsageError("unexpected argument '" + operands[command->operands.size()] + "' for " +
+                      command->name);
+  }
   if (simulate && !port.empty()) return UsageError("give --port or --simulate, not both");
   if (command->talksToWatch && !simulate && port.empty()) {
     return UsageError("which watch? give --port PATH (e.g. /dev/ttyACM0) or --simulate");
   }
 
   zq37::cli::CliUi ui(yes);
+  if (!command->talksToWatch) return command->run(ui, operands);
   zq37::cli::WatchSession session(ui, port, simulate);
-  if (command->talksToWatch && !session.Open()) {
+  if (!session.Open()) {
     ui.ShowMessage(session.Error());
     return 1;
   }
-  return command->run(ui);
+  return command->run(ui, operands);
 }

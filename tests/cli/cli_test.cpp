@@ -3,9 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "logdata/sbp_header.h"
+#include "tests/logdata/record_bytes.h"
 
 namespace {
 
@@ -52,6 +61,112 @@ TEST(Zq37Cli, ExitStatusTellsFailureFromWrongUsage) {
     const CliRun run = Zq37(c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+  }
+}
+
+// Standard output and standard error apart.
+struct SplitRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+SplitRun Zq37Split(const std::string& args) {
+  const std::filesystem::path errPath =
+      std::filesystem::temp_directory_path() / ("zq37_cli_err_" + std::to_string(getpid()));
+  SplitRun run;
+  const std::string command = std::string(ZQ37_PROGRAM) + " " + args + " 2>" + errPath.string();
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath);
+  run.err.assign(std::istreambuf_iterator<char>(err), {});
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+class Zq37Table : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zq37_cli_table_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(Zq37Table, WritesTheHeadingRowAndOneQuotedCrLfLinePerPoint) {
+  std::array<uint8_t, zq37::kSbpHeaderSize> header;
+  zq37::BuildSbpHeader({"RIDER", 12345678, 1, "V1.4Z0104O"}, header);
+  std::vector<uint8_t> file(header.begin(), header.end());
+  zq37::sim::LogFix fix = zq37::test::WorkedExampleFix();
+  for (int i = 0; i < 2; ++i) {
+    const zq37::test::RecordBytes record = zq37::test::EncodeRecord(fix);
+    file.insert(file.end(), record.begin(), record.end());
+    fix.hdop = 0;
+    fix.sog = 5;
+    fix.utc |= 63;  // no time yet
+  }
+  file.resize(file.size() + 31, 0xEE);  // not a whole record: ignored
+
+  const SplitRun run = Zq37Split("table " + Write("two.sbp", file));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "\"SBP-W2\",\"HDOP\",\"SVID#\",\"Msec\",\"UTC\",\"SVID List\",\"Lat\",\"Lon\","
+            "\"Alt\",\"SOG\",\"COG\",\"Climb Rate\",\"EE_VEL\",\"EE_CR\",\"===RMC===\"\r\n"
+            "\"1\",\" 1.4\",\"9\",\"200\",\"2014-03-05 12:34:56\",\"0434a2a4h\",\"225012345\","
+            "\"-1133456789\",\"-1234\",\"1000 cm/s\",\"123.45\",\"-17\",\"8\",\"200\","
+            "\"$GPRMC,123456.200,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2A\"\r\n"
+            "\"2\",\" 0.0\",\"9\",\"200\",\"2008-01-01 00:00:00\",\"0434a2a4h\",\"225012345\","
+            "\"-1133456789\",\"-1234\",\"  5 cm/s\",\"123.45\",\"-17\",\"8\",\"200\","
+            "\"$GPRMC,000000.200,A,2230.0741,N,11320.7407,W,0.10,123.45,010108,,*1F\"\r\n");
+}
+
+TEST_F(Zq37Table, OversizedFileWarnsOnStandardErrorOnly) {
+  const std::string path = Write("big.sbp", std::vector<uint8_t>(8388608 + 32, 0));
+  const SplitRun run = Zq37Split("table " + path);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "Only the first 8388608 bytes of " + path + " were loaded.\n");
+  size_t lines = 0;
+  for (const char c : run.out) lines += c == '\n';
+  EXPECT_EQ(lines, 262144u + 1);
+  const size_t lastLine = run.out.rfind("\r\n", run.out.size() - 3) + 2;
+  EXPECT_EQ(run.out.substr(lastLine, 9), "\"262144\",");
+}
+
+TEST_F(Zq37Table, ExitStatusAndMessages) {
+  const std::string empty = Write("empty.sbp", {});
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  for (const Case& c : {Case{"table", 2, "table needs FILE.sbp"},
+                        Case{"table " + (folder_ / "missing.sbp").string(), 1, "Load SBP failed!\n"},
+                        Case{"table " + empty, 1, "Load SBP failed!\n"},
+                        Case{"table a.sbp b.sbp", 2, "unexpected argument 'b.sbp'"},
+                        Case{"table --simulate " + empty, 2, "unknown option '--simulate'"},
+                        Case{"table --help", 0, "Usage: zq37 table FILE.sbp"}}) {
+    const SplitRun run = Zq37Split(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.args << "\n" << run.err;
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "") << c.args;
+    }
   }
 }
 

@@ -1,0 +1,47 @@
+// A short text built in place, without the heap and without the C library's
+// printf: every table cell and NMEA sentence is put together here.
+//
+// The process locale never reaches these digits. The window's toolkit sets
+// the user's locale at start, and a decimal comma would break the point
+// table's files and every NMEA reader, so decimals always use a point.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zq37 {
+
+class FixedText {
+ public:
+  // Room for the longest text built here, the "$GPRMC" sentence with its
+  // checksum (about 75 characters). Appending past it drops the excess.
+  static constexpr size_t kCapacity = 96;
+
+  std::string_view View() const { return {text_, size_}; }
+  operator std::string_view() const { return View(); }
+  std::string Str() const { return std::string(View()); }
+  size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  void Clear() { size_ = 0; }
+
+  FixedText& Append(std::string_view text);
+  FixedText& Append(char c);
+  // Like "%*d" (padding ' ') or "%0*d" (padding '0'): at least minWidth
+  // characters, the sign counted in the width.
+  FixedText& AppendDecimal(int64_t value, int minWidth = 0, char padding = ' ');
+  // Like "%0*x": lower-case hexadecimal, at least `digits` digits.
+  FixedText& AppendHex(uint32_t value, int digits);
+  // Like "%0*.*f" in the C locale: `precision` decimals, rounded as printf
+  // rounds, zero-padded to at least minWidth characters.
+  FixedText& AppendFixed(double value, int precision, int minWidth = 0);
+
+ private:
+  void AppendPadded(const char* digits, size_t count, int minWidth, char padding);
+
+  char text_[kCapacity];
+  size_t size_ = 0;
+};
+
+}  // namespace zq37

@@ -1,0 +1,40 @@
+// Reading an SBP file whole, and finding its records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zq37 {
+
+// A file is read up to this many bytes (8 MiB, 262,144 records); the rest of
+// a longer file is left unread.
+inline constexpr uint32_t kMaxSbpFileBytes = 8388608;
+
+inline constexpr int kSbpLoadOk = 0;
+inline constexpr int kSbpLoadNothingRead = 2;  // empty, unreadable, or no memory
+inline constexpr int kSbpLoadCannotOpen = 140;
+
+struct SbpFileImage {
+  int result = kSbpLoadCannotOpen;
+  std::vector<uint8_t> bytes;  // the first byteCount bytes of the file
+  uint32_t byteCount = 0;
+  // The file is longer than kMaxSbpFileBytes and only its first
+  // kMaxSbpFileBytes bytes were read; the caller tells the user.
+  bool truncated = false;
+};
+
+SbpFileImage LoadSbpFile(const std::string& path);
+
+// Where the records of a loaded file lie: after the 64-byte header when the
+// file has one, else from its first byte. Trailing bytes that do not fill a
+// record are not counted.
+struct SbpRecords {
+  const uint8_t* first = nullptr;
+  uint32_t byteCount = 0;  // header excluded, trailing bytes included
+  uint32_t count = 0;      // whole records
+};
+
+SbpRecords FindSbpRecords(const uint8_t* fileBytes, uint32_t fileByteCount);
+
+}  // namespace zq37
