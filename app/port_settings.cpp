@@ -46,6 +46,11 @@ void SavePortSettings(QSettings& settings, const ConnectionState& state) {
   settings.sync();
 }
 
+QString LoadMapBaseAddress(QSettings& settings) {
+  const QString base = settings.value("MAPBASE").toString().trimmed();
+  return base.isEmpty() ? QStringLiteral("https://maps.google.com") : base;
+}
+
 int SelectedPortNumber(const QString& comboText) {
   return ParsePortNumber(comboText.toStdString());
 }

@@ -27,6 +27,10 @@ SavedPort LoadPortSettings(QSettings& settings);
 // when there was none.
 void SavePortSettings(QSettings& settings, const ConnectionState& state);
 
+// The web map that points open in: scheme and host, kept as "MAPBASE"; a
+// public map that understands the query keys q, spn and t when missing.
+QString LoadMapBaseAddress(QSettings& settings);
+
 // The number after "COM" in the port list's text (0 when there is none).
 int SelectedPortNumber(const QString& comboText);
 

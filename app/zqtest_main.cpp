@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -61,6 +62,19 @@ TForm1::TForm1(QSettings& settings, QWidget* parent)
   connect(Button_Read_Config, &QPushButton::clicked, this, &TForm1::Button_Read_ConfigClick);
   connect(Button_Set_language, &QPushButton::clicked, this, &TForm1::Button_Set_languageClick);
   connect(Button_Factory_Reset, &QPushButton::clicked, this, &TForm1::Button_Factory_ResetClick);
+  connect(Load_SBP, &QPushButton::clicked, this, &TForm1::Load_SBPClick);
+  connect(Button_Browse, &QPushButton::clicked, this, &TForm1::Button_BrowseClick);
+  pointTableModel = new PointTableModel(pointTable, this);
+  StringGrid1->setModel(pointTableModel);
+  connect(pointTableModel, &QAbstractItemModel::modelReset, this, &TForm1::ShowPointTableColumns);
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) {
+              StringGrid1SelectCell(current.column(), static_cast<int>(PointTableModel::TableRow(current.row())));
+            }
+          });
+  connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this] { StringGrid1DblClick(); });
+  mapBaseAddress_ = LoadMapBaseAddress(settings_);
   // Enter works the Connect button, as in a dialog whose default it is.
   for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(key, this);

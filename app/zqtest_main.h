@@ -12,6 +12,7 @@
 
 #include "app/connection.h"
 #include "app/drop_down_combo_box.h"
+#include "app/point_table_model.h"
 #include "device/device_settings.h"
 #include "link/port_list.h"
 #include "link/ui.h"
@@ -77,6 +78,10 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_Read_ConfigClick();
   void Button_Set_languageClick();
   void Button_Factory_ResetClick();
+  void Load_SBPClick();
+  void Button_BrowseClick();
+  void StringGrid1SelectCell(int column, int row);
+  void StringGrid1DblClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -87,6 +92,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   std::function<void(const QString&)> messageBoxHook;
   std::function<bool(const QString&)> yesNoHook;
   std::function<void(const QString&)> openHook;
+  // Replaces the SBP file dialog (tests): returns the chosen path, empty to cancel.
+  std::function<QString()> fileDialogHook;
   // The local time for proposed file names (unset: the wall clock).
   std::function<std::tm()> localTime;
 
@@ -151,6 +158,12 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QTableView* StringGrid1 = nullptr;
   QLineEdit* Edit_StringGrid = nullptr;
   QPushButton* BitBtn_MapView = nullptr;
+  PointTableModel* pointTableModel = nullptr;
+  // The browser's state: records of the last loaded file, the row last
+  // selected and the web-map link to its point.
+  uint32_t loadedSbpSize = 0;
+  int selectedRow = 0;
+  std::string mapLinkUrl;
 
   // "Test" (hidden)
   QPushButton* BitBtn_Test = nullptr;
@@ -198,6 +211,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void BuildSettingsPage();
   void BuildLogDataPage();
   void BuildBrowsePage();
+  void ShowPointTableColumns();
+  QString ChooseSbpFile();
   void BuildTestPage();
   void BuildExtraArea();
   void FormCreate();
@@ -210,6 +225,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void FinishExit();
 
   QSettings& settings_;
+  QString mapBaseAddress_;
   QTimer* Timer1 = nullptr;
   QFileSystemWatcher* deviceWatcher_ = nullptr;
   std::function<std::optional<std::vector<std::string>>()> scanPorts_;

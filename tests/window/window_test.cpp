@@ -22,6 +22,13 @@
 #include "link/platform.h"
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
+#include "tests/logdata/record_bytes.h"
+#include "logdata/point_table.h"
+#include "logdata/sbp_header.h"
+#include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+#include <QItemSelectionModel>
 
 using namespace zq37;
 
@@ -241,6 +248,68 @@ class WindowTest : public QObject {
     w.form.AppendMemoLine("something");
     QTest::mouseDClick(w.form.Memo_MP->viewport(), Qt::LeftButton);
     QVERIFY(w.form.Memo_MP->toPlainText().isEmpty());
+  }
+
+  void loadSbpFillsTheBrowseTableAndTheMapLink() {
+    pointTable = PointTable();  // before the window, which listens to it
+    WindowOnWatch w;
+    QCOMPARE(w.form.StringGrid1->model()->rowCount(), 0);  // empty until a file is loaded
+
+    // A downloaded file: the identity header, then two records.
+    std::vector<uint8_t> file(kSbpHeaderSize);
+    BuildSbpHeader(SbpIdentity{"kim", 12345, 1, "V1.4Z0104O"},
+                   std::span<uint8_t, kSbpHeaderSize>(file.data(), kSbpHeaderSize));
+    sim::LogFix south = test::WorkedExampleFix();
+    south.lat = -335012345;
+    south.lon = 1511234567;
+    for (const sim::LogFix& fix : {test::WorkedExampleFix(), south}) {
+      const test::RecordBytes bytes = test::EncodeRecord(fix);
+      file.insert(file.end(), bytes.begin(), bytes.end());
+    }
+    const QString path = w.dir.filePath("session.sbp");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<qint64>(file.size()));
+    out.close();
+
+    w.form.fileDialogHook = [] { return QString(); };  // cancelled: nothing changes
+    w.form.Load_SBP->click();
+    QCOMPARE(w.form.StringGrid1->model()->rowCount(), 0);
+    w.form.fileDialogHook = [&] { return path; };
+    w.form.Load_SBP->click();
+    QCOMPARE(w.MemoLines(), QStringList({"Load SBP file " + path, "Total SBP file size=64, points=2"}));
+    QCOMPARE(w.form.Edit_Filename->text(), path);
+
+    QAbstractItemModel* model = w.form.StringGrid1->model();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->columnCount(), 15);
+    QCOMPARE(model->headerData(14, Qt::Horizontal).toString(), QString("===RMC==="));
+    QCOMPARE(model->index(0, 0).data().toString(), QString("1"));
+    QCOMPARE(model->index(0, 4).data().toString(), QString("2014-03-05 12:34:56"));
+    QCOMPARE(model->index(0, 14).data().toString(),
+             QString("$GPRMC,123456.200,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2A"));
+    QCOMPARE(w.form.StringGrid1->horizontalHeader()->sectionSize(14), 430);
+    QCOMPARE(w.form.StringGrid1->horizontalHeader()->sectionSize(4), 113);
+
+    // Selecting the second point makes its link; a double click opens it.
+    QStringList opened;
+    w.form.openHook = [&](const QString& link) { opened << link; };
+    w.form.StringGrid1->selectionModel()->setCurrentIndex(model->index(1, 3),
+                                                         QItemSelectionModel::SelectCurrent);
+    QCOMPARE(w.form.selectedRow, 2);
+    QCOMPARE(QString::fromStdString(w.form.mapLinkUrl),
+             QString("https://maps.google.com/maps?q=-33.5012345,151.1234567"
+                     "&spn=0.05636,0.011996&t=k  "));
+    w.form.StringGrid1DblClick();
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened[0].startsWith("https://maps.google.com/maps?q=-33.5012345,151.1234567"));
+
+    // A file that cannot be read leaves everything as it was.
+    w.form.fileDialogHook = [&] { return w.dir.filePath("missing.sbp"); };
+    w.form.Load_SBP->click();
+    QCOMPARE(w.boxes, QStringList({"Load SBP failed!"}));
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(w.form.Edit_Filename->text(), path);
   }
 
   void portSettingsRoundTrip() {
