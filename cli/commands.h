@@ -1,15 +1,16 @@
 // The commands of the zq37 tool. Each returns the exit status: 0 done,
-// 1 failed. Those that talk to the watch run with its port already open as
-// activePort.
+// 1 failed. Those that talk to the watch get its session, started but not
+// yet connected.
 #pragma once
 
 #include <string>
 
+#include "cli/watch_session.h"
 #include "link/ui.h"
 
 namespace zq37::cli {
 
-int RunIdentify(Ui& ui);
+int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
 
 }  // namespace zq37::cli

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/watch_session.h"
 
 namespace {
 
-constexpr const char* kVersionText = "ZQ37 UTIL V1.4Z0104O";
 
 using Operands = std::vector<std::string>;
 
@@ -28,16 +28,22 @@ struct Command {
   bool talksToWatch;
   // The positional arguments, as the usage line names them; empty for none.
   std::vector<const char*> operands;
-  std::function<int(zq37::Ui&, const Operands&)> run;
+  // Commands that talk to the watch get its session; the others get null.
+  std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&)> run;
 };
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"identify", "connect, show the watch's firmware, log points, serial number and user",
-       true, {}, [](zq37::Ui& ui, const Operands&) { return zq37::cli::RunIdentify(ui); }},
+       true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&) {
+         return zq37::cli::RunIdentify(*session);
+       }},
       {"table", "write the point table of an SBP file to standard output as CSV", false,
        {"FILE.sbp"},
-       [](zq37::Ui& ui, const Operands& files) { return zq37::cli::RunTable(ui, files[0]); }},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files) {
+         return zq37::cli::RunTable(ui, files[0]);
+       }},
   };
   return commands;
 }
@@ -50,7 +56,8 @@ void PrintUsage(FILE* to) {
   for (const Command& c : Commands()) std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
   std::fprintf(to,
                "\nOptions of commands that talk to the watch:\n"
-               "  --port PATH   the watch's serial port, e.g. /dev/ttyACM0\n"
+               "  --port PATH   the watch's serial port, e.g. /dev/ttyACM0 (default: the\n"
+               "                port of the last good connection, shared with the window)\n"
                "  --simulate    start a simulated watch on a pseudo-terminal and use it\n"
                "  --yes         answer Yes to every question (otherwise asked at a\n"
                "                terminal, and No when there is none)\n");
@@ -59,7 +66,7 @@ void PrintUsage(FILE* to) {
 void PrintCommandUsage(const Command& c) {
   std::string arguments;
   for (const char* operand : c.operands) arguments += std::string(" ") + operand;
-  if (c.talksToWatch) arguments += " (--port PATH | --simulate) [--yes]";
+  if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
 }
 
@@ -81,7 +88,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "--version") {
-    std::printf("%s\n", kVersionText);
+    std::printf("%s%s\n", zq37::kTitlePrefix, zq37::kUtilityVersion);
     return 0;
   }
 
@@ -129,16 +136,13 @@ int main(int argc, char** argv) {
                       command->name);
   }
   if (simulate && !port.empty()) return UsageError("give --port or --simulate, not both");
-  if (command->talksToWatch && !simulate && port.empty()) {
-    return UsageError("which watch? give --port PATH (e.g. /dev/ttyACM0) or --simulate");
-  }
 
   zq37::cli::CliUi ui(yes);
-  if (!command->talksToWatch) return command->run(ui, operands);
+  if (!command->talksToWatch) return command->run(ui, nullptr, operands);
   zq37::cli::WatchSession session(ui, port, simulate);
-  if (!session.Open()) {
+  if (!session.Start()) {
     ui.ShowMessage(session.Error());
     return 1;
   }
-  return command->run(ui, operands);
+  return command->run(ui, &session, operands);
 }

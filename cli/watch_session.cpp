@@ -1,5 +1,11 @@
 #include "cli/watch_session.h"
 
+#include <QSettings>
+
+#include <unistd.h>
+
+#include "app/port_settings.h"
+#include "device/device_settings.h"
 #include "link/com_port.h"
 #include "link/platform.h"
 #include "link/posix_serial_channel.h"
@@ -7,23 +13,31 @@
 namespace zq37::cli {
 
 namespace {
-// The link always runs at 460800 bps, no parity, 8 data bits, 1 stop bit.
-constexpr const char* kLinkSettings = "460800,N,8,1";
+
+// What a command shows of the connection: its log lines only. The settings
+// are read as the window reads them.
+class CommandLineView final : public ConnectionView {
+ public:
+  void ReadSettings() override { ReadDeviceSettings(connection.extendedConfig == 1); }
+};
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
+}
+
 }  // namespace
 
 WatchSession::WatchSession(Ui& ui, std::string portPath, bool simulate)
     : ui_(ui), portPath_(std::move(portPath)), simulate_(simulate) {}
 
 WatchSession::~WatchSession() {
-  if (activePort != nullptr) {
-    CloseComPort(activePort);
-    activePort = nullptr;
-  }
+  if (connection.linkConnected == 1) Disconnect();
   if (simulatedWatch_) simulatedWatch_->Stop();
   UseDefaultPlatform();
 }
 
-bool WatchSession::Open() {
+bool WatchSession::Start() {
   platform = Platform{&ui_, &clock_, &OpenPosixSerialChannel};
   if (simulate_) {
     simulatedWatch_ = std::make_unique<sim::PtyWatchServer>(sim::WatchConfig{});
@@ -32,15 +46,35 @@ bool WatchSession::Open() {
       error_ = "Cannot start the simulated watch: " + simulatedWatch_->Error();
       return false;
     }
-  }
-  std::string why;
-  activePort = OpenComPort(portPath_, kLinkSettings, &comPortStorage, kRingCapacity,
-                           kChunkCapacity, &why);
-  if (activePort == nullptr) {
-    error_ = why.empty() ? "Cannot open " + portPath_ + "." : why;
-    return false;
+  } else if (portPath_.empty()) {
+    QSettings settings("KELMORA", "ZQ37LINK");
+    portPath_ = LoadPortSettings(settings).comboText.toStdString();
+    if (portPath_.empty()) {
+      error_ = "No watch has been connected yet: give --port PATH (e.g. /dev/ttyACM0) or --simulate.";
+      return false;
+    }
   }
   return true;
+}
+
+bool WatchSession::Connect() {
+  connection = ConnectionState{};
+  ConnectRequest request;
+  request.portText = portPath_;
+  request.workingDirectory = CurrentDirectory();
+  CommandLineView view;
+  ConnectToggle(request, view);
+  // The simulated watch's port is gone with the command: keep only real ones.
+  if (!simulate_ && (connection.savedComNumber != 0 || !connection.savedPortPath.empty())) {
+    QSettings settings("KELMORA", "ZQ37LINK");
+    SavePortSettings(settings, connection);
+  }
+  return connection.linkConnected == 1;
+}
+
+void WatchSession::Disconnect() {
+  CommandLineView view;
+  if (connection.linkConnected == 1) ConnectToggle(ConnectRequest{}, view);
 }
 
 }  // namespace zq37::cli

@@ -1,13 +1,16 @@
-// The serial port of one zq37 command: the watch at --port PATH, or a
-// simulated watch that the command starts on a pseudo-terminal of its own
-// (--simulate). Opening installs the command's Ui, the steady clock and the
-// POSIX channel as the program's platform and publishes the port as
-// activePort; the destructor closes it again.
+// The watch of one zq37 command: the port named by --port, a simulated watch
+// that the command starts on a pseudo-terminal of its own (--simulate), or
+// the port of the last good connection, kept in the settings the window
+// shares. Start installs the command's Ui, the steady clock and the POSIX
+// channel as the program's platform; Connect runs the window's connection
+// (PC-link mode, sync, identity, settings, GPS version) and Disconnect ends
+// it. A connection that passed the sync is remembered for the next command.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/connection.h"
 #include "link/clock.h"
 #include "link/ui.h"
 #include "sim/pty_server.h"
@@ -21,8 +24,13 @@ class WatchSession {
   WatchSession(const WatchSession&) = delete;
   WatchSession& operator=(const WatchSession&) = delete;
 
-  // Opens the port; false (with Error() saying why) when it cannot be opened.
-  bool Open();
+  // Finds the port and sets up the platform; false (with Error() saying why)
+  // when there is no port to use.
+  bool Start();
+  // True when the watch is connected; the failure has been reported.
+  bool Connect();
+  void Disconnect();
+
   const std::string& Error() const { return error_; }
   const std::string& PortPath() const { return portPath_; }
 

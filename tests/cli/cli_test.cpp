@@ -23,9 +23,20 @@ struct CliRun {
   std::string out;  // standard output and standard error, in order
 };
 
+// A settings folder of the tests' own, so that no saved port of the user's
+// leaks in and nothing of the tests' is left in the user's.
+const std::string& ConfigHome() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/zq37-cli-test-XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return dir;
+}
+
 CliRun Zq37(const std::string& args) {
   CliRun run;
-  const std::string command = std::string(ZQ37_PROGRAM) + " " + args + " 2>&1";
+  const std::string command = "XDG_CONFIG_HOME=" + ConfigHome() + " " + std::string(ZQ37_PROGRAM) +
+                              " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[512];
@@ -33,6 +44,17 @@ CliRun Zq37(const std::string& args) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+TEST(Zq37Cli, UsesThePortOfTheLastGoodConnection) {
+  const std::string folder = ConfigHome() + "/KELMORA";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/ZQ37LINK.conf") << "[General]\nCOM=/nonexistent/ttyZQ9\nBAUD=460800\n";
+  const CliRun run = Zq37("identify");
+  std::filesystem::remove(folder + "/ZQ37LINK.conf");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("Open COM port error!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("No such device /nonexistent/ttyZQ9"), std::string::npos) << run.out;
 }
 
 TEST(Zq37Cli, IdentifiesTheBuiltInSimulatedWatch) {
@@ -43,7 +65,9 @@ TEST(Zq37Cli, IdentifiesTheBuiltInSimulatedWatch) {
             "Detecting device...\n"
             "Device sync OK.\n"
             "FW:V1.4Z0104O \n"
+            "Settings read successfully.\n"
             "Log points:1234,Max points:131072,Dev sno:12345,User:kim\n"
+            "Device connected \n"
             "Device disconnected.\n");
 }
 
@@ -54,7 +78,7 @@ TEST(Zq37Cli, ExitStatusTellsFailureFromWrongUsage) {
     const char* says;
   };
   for (const Case& c : {Case{"identify --port /nonexistent/tty", 1, "No such device"},
-                        Case{"identify", 2, "give --port PATH"},
+                        Case{"identify", 1, "No watch has been connected yet"},
                         Case{"frobnicate", 2, "unknown command"},
                         Case{"identify --simulate --port /dev/null", 2, "not both"},
                         Case{"--version", 0, "ZQ37 UTIL V1.4Z0104O"}}) {
