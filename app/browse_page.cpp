@@ -1,6 +1,9 @@
 // Loading an SBP file into the point table of the "Browse" page, choosing the
 // download's file, and opening a point on a web map.
 #include <QFileDialog>
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,9 +31,22 @@ QString TForm1::ChooseSbpFile() {
 }
 
 void TForm1::ShowPointTableColumns() {
+  // The designed widths, widened where this system's font needs more room
+  // for the heading or the first point's text, so that no number is cut. The narrow columns
+  // 11-13 and the sentence column keep their set widths.
+  constexpr int kFittedColumns = 11;
+  constexpr int kCellPadding = 10;
+  const QFontMetrics metrics(StringGrid1->font());
   QHeaderView* header = StringGrid1->horizontalHeader();
   for (int c = 0; c < pointTable.ColumnCount(); ++c) {
-    header->resizeSection(c, pointTable.ColumnWidth(c));
+    int width = pointTable.ColumnWidth(c);
+    for (uint32_t row = 0; c < kFittedColumns && row < std::min<uint32_t>(2, pointTable.RowCount()); ++row) {
+      const std::string_view text = pointTable.CellText(row, c).View();
+      width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(
+                                  text.data(), static_cast<qsizetype>(text.size()))) +
+                                  kCellPadding);
+    }
+    header->resizeSection(c, width);
   }
 }
 

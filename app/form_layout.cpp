@@ -239,9 +239,9 @@ void TForm1::BuildSettingsPage() {
 void TForm1::BuildLogDataPage() {
   QWidget* page = TabSheet_logdata;
   MakeLabel(page, "Maximum Points ", 10, 12, 100);
-  Edit_maximumpoints = MakeReadOnlyEdit(page, "0", 110, 8, 100);
+  Edit_maximumpoints = MakeReadOnlyEdit(page, "0", 116, 8, 96);
   MakeLabel(page, "Points Logged", 10, 42, 100);
-  Edit_pointslogged = MakeReadOnlyEdit(page, "0", 110, 38, 100);
+  Edit_pointslogged = MakeReadOnlyEdit(page, "0", 116, 38, 96);
   CheckBox_auto_log_clear_after_download = MakeCheck(page, "Auto clear", 226, 10, 100, false);
   CheckBox_sbp_header = MakeCheck(page, "SBP Header", 226, 40, 100, true);
   Button_downloadlog = MakeButton(page, "Log Download ", 340, 6, 126, 30);
@@ -281,6 +281,13 @@ void TForm1::BuildBrowsePage() {
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   StringGrid1->verticalHeader()->setDefaultSectionSize(20);
   StringGrid1->verticalHeader()->hide();
+  // The designed column widths were set for a narrow 12-pixel sans font; the
+  // nearest common font needs a pixel less to fit the same texts.
+  QFont gridFont = StringGrid1->font();
+  gridFont.setPixelSize(11);
+  StringGrid1->setFont(gridFont);
+  StringGrid1->horizontalHeader()->setFont(gridFont);
+  StringGrid1->horizontalHeader()->setMinimumSectionSize(16);
   Edit_StringGrid = MakeEdit(page, "", 0, 238, 500);
   Edit_StringGrid->setEnabled(false);
   Edit_StringGrid->setStyleSheet("QLineEdit { background: #d4d0c8; }");

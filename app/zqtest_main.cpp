@@ -67,6 +67,11 @@ TForm1::TForm1(QSettings& settings, QWidget* parent)
   pointTableModel = new PointTableModel(pointTable, this);
   StringGrid1->setModel(pointTableModel);
   connect(pointTableModel, &QAbstractItemModel::modelReset, this, &TForm1::ShowPointTableColumns);
+  // The columns fit the first point once it is there.
+  connect(pointTableModel, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& topLeft) {
+            if (topLeft.row() == 0) ShowPointTableColumns();
+          });
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) {

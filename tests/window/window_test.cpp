@@ -289,7 +289,7 @@ class WindowTest : public QObject {
     QCOMPARE(model->index(0, 14).data().toString(),
              QString("$GPRMC,123456.200,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2A"));
     QCOMPARE(w.form.StringGrid1->horizontalHeader()->sectionSize(14), 430);
-    QCOMPARE(w.form.StringGrid1->horizontalHeader()->sectionSize(4), 113);
+    QVERIFY(w.form.StringGrid1->horizontalHeader()->sectionSize(4) >= 113);  // widened to fit
 
     // Selecting the second point makes its link; a double click opens it.
     QStringList opened;
