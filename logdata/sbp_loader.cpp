@@ -36,7 +36,8 @@ SbpFileImage LoadSbpFile(const std::string& path) {
   } catch (const std::bad_alloc&) {
     return image;
   }
-  const size_t read = std::fread(image.bytes.data(), 1, wanted, file.get());
+  // An empty buffer has no storage to hand to fread.
+  const size_t read = wanted == 0 ? 0 : std::fread(image.bytes.data(), 1, wanted, file.get());
   image.bytes.resize(read);
   image.byteCount = static_cast<uint32_t>(read);
   if (read == kMaxSbpFileBytes) image.truncated = std::fgetc(file.get()) != EOF;
