@@ -8,6 +8,7 @@
 #include "device/device_settings.h"
 #include "link/com_port.h"
 #include "link/message_ids.h"
+#include "tests/support/local_times.h"
 #include "tests/support/simulated_link.h"
 
 namespace zq37 {
@@ -32,17 +33,6 @@ struct RecordingView : ConnectionView {
   std::vector<std::string> gpsVersions;
 };
 
-std::tm EndOfJanuary2014() {
-  std::tm t{};
-  t.tm_year = 114;
-  t.tm_mon = 0;
-  t.tm_mday = 31;
-  t.tm_hour = 23;
-  t.tm_min = 59;
-  t.tm_sec = 59;
-  return t;
-}
-
 class ConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,7 +50,7 @@ class ConnectionTest : public ::testing::Test {
     ConnectRequest request;
     request.portText = "/dev/ttyACM0";
     request.workingDirectory = "/data";
-    request.localTime = EndOfJanuary2014;
+    request.localTime = test::EndOfJanuary2014;
     ConnectToggle(request, view);
   }
 
@@ -239,7 +229,7 @@ TEST(ConnectionTexts, PortNamesAndStamps) {
   EXPECT_EQ(PortNameToOpen("COM300"), "COM44");
   EXPECT_EQ(PortNameToOpen("COM  5"), "COM5");
   EXPECT_EQ(PortNameToOpen(" /dev/ttyACM0 "), "/dev/ttyACM0");
-  const std::tm t = EndOfJanuary2014();
+  const std::tm t = test::EndOfJanuary2014();
   EXPECT_EQ(FormatDateStamp(t, false), "20140131");
   EXPECT_EQ(FormatDateStamp(t, true), "2014-01-31");
   EXPECT_EQ(FormatTimeStamp(t, false), "235959");

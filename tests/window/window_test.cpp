@@ -23,6 +23,7 @@
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
 #include "tests/logdata/record_bytes.h"
+#include "tests/support/local_times.h"
 #include "logdata/point_table.h"
 #include "logdata/sbp_header.h"
 #include <QFile>
@@ -104,16 +105,7 @@ class WindowTest : public QObject {
 
   void connectShowsTheWatch() {
     WindowOnWatch w;
-    w.form.localTime = [] {
-      std::tm t{};
-      t.tm_year = 114;
-      t.tm_mon = 0;
-      t.tm_mday = 31;
-      t.tm_hour = 23;
-      t.tm_min = 59;
-      t.tm_sec = 59;
-      return t;
-    };
+    w.form.localTime = test::EndOfJanuary2014;
     w.form.BitBtn_connect->click();
     QCOMPARE(w.MemoLines(),
              QStringList({"Device in MTN mode.", "Detecting device...", "Device sync OK.",
@@ -310,6 +302,22 @@ class WindowTest : public QObject {
     QCOMPARE(w.boxes, QStringList({"Load SBP failed!"}));
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(w.form.Edit_Filename->text(), path);
+  }
+
+  void oversizedFileSaysWhatWasLeftOut() {
+    WindowOnWatch w;
+    const QString path = w.dir.filePath("huge.sbp");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(out.resize(8388608 + 4096));
+    out.close();
+    w.form.fileDialogHook = [&] { return path; };
+    w.form.Load_SBP->click();
+    QCOMPARE(w.MemoLines().mid(1),
+             QStringList({"Total SBP file size=8388608, points=262144",
+                          "The file is larger than 8388608 bytes: only the first 8388608 bytes "
+                          "were loaded."}));
+    QCOMPARE(w.form.StringGrid1->model()->rowCount(), 262144);
   }
 
   void portSettingsRoundTrip() {
