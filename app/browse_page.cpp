@@ -2,13 +2,12 @@
 // download's file, and opening a point on a web map.
 #include <QFileDialog>
 #include <QFontMetrics>
-
-#include <algorithm>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 #include "app/zqtest_main.h"
 #include "logdata/map_link.h"
@@ -40,7 +39,8 @@ void TForm1::ShowPointTableColumns() {
   QHeaderView* header = StringGrid1->horizontalHeader();
   for (int c = 0; c < pointTable.ColumnCount(); ++c) {
     int width = pointTable.ColumnWidth(c);
-    for (uint32_t row = 0; c < kFittedColumns && row < std::min<uint32_t>(2, pointTable.RowCount()); ++row) {
+    for (uint32_t row = 0; c < kFittedColumns && row < std::min<uint32_t>(2, pointTable.RowCount());
+         ++row) {
       const std::string_view text = pointTable.CellText(row, c).View();
       width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(
                                   text.data(), static_cast<qsizetype>(text.size()))) +

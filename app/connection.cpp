@@ -16,7 +16,8 @@ namespace zq37 {
 
 ConnectionState connection;
 
-const long BaudRateTable[kBaudRateCount] = {4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800};
+const long BaudRateTable[kBaudRateCount] = {4800,  9600,   19200,  38400,
+                                            57600, 115200, 230400, 460800};
 
 namespace {
 
@@ -123,8 +124,8 @@ std::string ConnectedCaption(uint32_t serialNo, const std::string& userName) {
          Printf(" (%09ld::%s)", static_cast<long>(serialNo), userName.c_str());
 }
 
-void SplitFields(const std::string& text, std::string& first, size_t firstSize,
-                 std::string& third, size_t thirdSize) {
+void SplitFields(const std::string& text, std::string& first, size_t firstSize, std::string& third,
+                 size_t thirdSize) {
   size_t i = 0;
   first.clear();
   while (i < text.size() && text[i] != ',' && first.size() + 1 < firstSize) first += text[i++];
@@ -145,8 +146,8 @@ std::string GpsVersionOf(const std::string& versionsText) {
 }
 
 std::string FormatDateStamp(const std::tm& t, bool withSeparators) {
-  return Printf(withSeparators ? "%04d-%02d-%02d" : "%04d%02d%02d", t.tm_year + 1900,
-                t.tm_mon + 1, t.tm_mday);
+  return Printf(withSeparators ? "%04d-%02d-%02d" : "%04d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday);
 }
 
 std::string FormatTimeStamp(const std::tm& t, bool withSeparators) {
@@ -287,8 +288,7 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   ReadGpsVersion(view);
 
   const std::tm local = request.localTime ? request.localTime() : WallClockLocalTime();
-  view.SetProposedFileName(ProposedLogFileName(request.workingDirectory,
-                                               connection.deviceUserName,
+  view.SetProposedFileName(ProposedLogFileName(request.workingDirectory, connection.deviceUserName,
                                                connection.deviceSerialNo, local));
   ui.SetBusyCursor(false);
   Log("Device connected ");

@@ -82,8 +82,8 @@ std::string ConnectedCaption(uint32_t serialNo, const std::string& userName);
 // Cuts a comma-separated text: first gets the text up to the first comma,
 // third everything after the second comma. Sizes count the NUL, as the
 // watch's buffers do: at most size - 1 characters are kept.
-void SplitFields(const std::string& text, std::string& first, size_t firstSize,
-                 std::string& third, size_t thirdSize);
+void SplitFields(const std::string& text, std::string& first, size_t firstSize, std::string& third,
+                 size_t thirdSize);
 // The GPS version field of a versions answer; empty while the GPS has not
 // reported it ("NIL", "0000", or fewer than three fields).
 std::string GpsVersionOf(const std::string& versionsText);

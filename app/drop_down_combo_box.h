@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QComboBox>
-
 #include <functional>
 
 namespace zq37 {

@@ -14,8 +14,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-
 #include <cstdlib>
+#include <initializer_list>
 
 #include "app/artwork.h"
 #include "app/zqtest_main.h"
@@ -23,6 +23,9 @@
 namespace zq37 {
 
 namespace {
+
+// A list of controls that get the same treatment.
+using Widgets = std::initializer_list<QWidget*>;
 
 // The client area is fixed; everything beyond x = 646 is the extra area.
 constexpr int kClientWidth = 646;
@@ -96,8 +99,8 @@ QStringList UtcOffsetItems() {
 }
 
 // A labelled settings box: the caption to its left.
-QComboBox* MakeSettingsBox(QWidget* parent, const QString& caption, const QStringList& items,
-                           int x, int y) {
+QComboBox* MakeSettingsBox(QWidget* parent, const QString& caption, const QStringList& items, int x,
+                           int y) {
   MakeLabel(parent, caption, x, y + 2, 84);
   return MakeCombo(parent, items, x + 86, y, 72);
 }
@@ -214,21 +217,26 @@ void TForm1::BuildSettingsPage() {
   Panel3->setGeometry(272, 6, 335, 250);
   constexpr int kCol1 = 6, kCol2 = 172, kRow0 = 8, kRowStep = 34;
   ComboBox_LOG = MakeSettingsBox(Panel3, "LOGGING", {"OFF", "1HZ", "5HZ", "SMART"}, kCol1, kRow0);
-  ComboBox_MIN_SPEED = MakeSettingsBox(Panel3, "MIN SPEED", NumberItems(15), kCol1, kRow0 + kRowStep);
+  ComboBox_MIN_SPEED =
+      MakeSettingsBox(Panel3, "MIN SPEED", NumberItems(15), kCol1, kRow0 + kRowStep);
   ComboBox_UNIT = MakeSettingsBox(Panel3, "UNIT", {"KM", "MI", "NM"}, kCol1, kRow0 + 2 * kRowStep);
-  ComboBox_utc_offset = MakeSettingsBox(Panel3, "GMT", UtcOffsetItems(), kCol1, kRow0 + 3 * kRowStep);
+  ComboBox_utc_offset =
+      MakeSettingsBox(Panel3, "GMT", UtcOffsetItems(), kCol1, kRow0 + 3 * kRowStep);
   QStringList seconds;
   for (int s = 1; s <= 60; ++s) seconds << QString("%1S").arg(s);
   ComboBox_SPEED_AVG = MakeSettingsBox(Panel3, "SPEED AVG", seconds, kCol1, kRow0 + 4 * kRowStep);
   QStringList genie = NumberItems(63);
   genie[40] = "40 ";
   ComboBox_SPD_GENIE = MakeSettingsBox(Panel3, "SPD GENIE", genie, kCol2, kRow0);
-  ComboBox_ACTION_SPD = MakeSettingsBox(Panel3, "ACTION SPD", {"SPEED", "NS AVG"}, kCol2, kRow0 + kRowStep);
-  ComboBox_SPD_FONT = MakeSettingsBox(Panel3, "SPD FONT", {"SMALL", "BIG"}, kCol2, kRow0 + 2 * kRowStep);
-  ComboBox_history = MakeSettingsBox(Panel3, "SPD HISTORY", {"OFF", "ON"}, kCol2, kRow0 + 3 * kRowStep);
-  ComboBox_scroll_sec = MakeSettingsBox(Panel3, "SCROLL SEC",
-                                        {"1 SEC   ", "1.5 SEC", "2 SEC", "2.5SEC"}, kCol2,
-                                        kRow0 + 4 * kRowStep);
+  ComboBox_ACTION_SPD =
+      MakeSettingsBox(Panel3, "ACTION SPD", {"SPEED", "NS AVG"}, kCol2, kRow0 + kRowStep);
+  ComboBox_SPD_FONT =
+      MakeSettingsBox(Panel3, "SPD FONT", {"SMALL", "BIG"}, kCol2, kRow0 + 2 * kRowStep);
+  ComboBox_history =
+      MakeSettingsBox(Panel3, "SPD HISTORY", {"OFF", "ON"}, kCol2, kRow0 + 3 * kRowStep);
+  ComboBox_scroll_sec =
+      MakeSettingsBox(Panel3, "SCROLL SEC", {"1 SEC   ", "1.5 SEC", "2 SEC", "2.5SEC"}, kCol2,
+                      kRow0 + 4 * kRowStep);
   ComboBox_utc_offset->setCurrentIndex(24);
   ComboBox_SPEED_AVG->setCurrentIndex(9);
   Button_Set_language = MakeButton(Panel3, "Update", 6, 196, 100, 32);
@@ -311,10 +319,7 @@ void TForm1::BuildTestPage() {
   SetBold(Button_GPS_ColdStart, "blue");
   Button_Reboot = MakeButton(autoTest, "Reboot", 140, 128, 120, 28);
   SetBold(Button_Reboot, nullptr);
-  for (QWidget* w : {static_cast<QWidget*>(CheckBox_TTFF), static_cast<QWidget*>(Button_VCON_ON),
-                     static_cast<QWidget*>(Button_GPSVCOM_OFF), static_cast<QWidget*>(Button_GPSPWROFF),
-                     static_cast<QWidget*>(Button_GPSPWRON), static_cast<QWidget*>(Button_GPS_ColdStart),
-                     static_cast<QWidget*>(Button_Reboot)}) {
+  for (QWidget* w : ServiceButtons()) {
     w->hide();
   }
   // The four verdicts share one place; only one is shown at a time.

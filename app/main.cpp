@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -49,8 +48,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--simulate") == 0) {
       simulate = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf("Usage: zq37util [--simulate]\n\n"
-                  "  --simulate  start a simulated watch on a pseudo-terminal and select it\n");
+      std::printf(
+          "Usage: zq37util [--simulate]\n\n"
+          "  --simulate  start a simulated watch on a pseudo-terminal and select it\n");
       return 0;
     } else {
       std::fprintf(stderr, "zq37util: unknown option '%s'\nTry 'zq37util --help'.\n", argv[i]);

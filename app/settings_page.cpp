@@ -32,18 +32,18 @@ void CheckRadio(QButtonGroup* group, int index) {
 void TForm1::ShowSettingsInBoxes() {
   const SettingsBoxIndices indices = BoxIndicesOf(currentSettings);
   QComboBox* const boxes[kSettingsBoxCount] = {
-      ComboBox_LOG,       ComboBox_MIN_SPEED,  ComboBox_UNIT,       ComboBox_utc_offset,
-      ComboBox_SPEED_AVG, ComboBox_SPD_GENIE,  ComboBox_ACTION_SPD, ComboBox_SPD_FONT,
+      ComboBox_LOG,       ComboBox_MIN_SPEED, ComboBox_UNIT,       ComboBox_utc_offset,
+      ComboBox_SPEED_AVG, ComboBox_SPD_GENIE, ComboBox_ACTION_SPD, ComboBox_SPD_FONT,
       ComboBox_history,   ComboBox_scroll_sec};
   for (int i = 0; i < kSettingsBoxCount; ++i) SelectItem(boxes[i], indices[i]);
 }
 
 SettingsBoxIndices TForm1::BoxesChosen() const {
-  return {ComboBox_LOG->currentIndex(),       ComboBox_MIN_SPEED->currentIndex(),
-          ComboBox_UNIT->currentIndex(),      ComboBox_utc_offset->currentIndex(),
-          ComboBox_SPEED_AVG->currentIndex(), ComboBox_SPD_GENIE->currentIndex(),
+  return {ComboBox_LOG->currentIndex(),        ComboBox_MIN_SPEED->currentIndex(),
+          ComboBox_UNIT->currentIndex(),       ComboBox_utc_offset->currentIndex(),
+          ComboBox_SPEED_AVG->currentIndex(),  ComboBox_SPD_GENIE->currentIndex(),
           ComboBox_ACTION_SPD->currentIndex(), ComboBox_SPD_FONT->currentIndex(),
-          ComboBox_history->currentIndex(),   ComboBox_scroll_sec->currentIndex()};
+          ComboBox_history->currentIndex(),    ComboBox_scroll_sec->currentIndex()};
 }
 
 void TForm1::ReadSettingsIntoBoxes() {

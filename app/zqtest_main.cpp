@@ -17,10 +17,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <initializer_list>
 
 #include "app/device_operation.h"
 #include "app/port_settings.h"
@@ -31,6 +32,9 @@
 namespace zq37 {
 
 namespace {
+
+// A list of controls that get the same treatment.
+using Widgets = std::initializer_list<QWidget*>;
 
 constexpr int kTimerIntervalMs = 1000;
 constexpr const char* kApplicationTitle = "ZQ37 Utility";
@@ -75,7 +79,8 @@ TForm1::TForm1(QSettings& settings, QWidget* parent)
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) {
-              StringGrid1SelectCell(current.column(), static_cast<int>(PointTableModel::TableRow(current.row())));
+              StringGrid1SelectCell(current.column(),
+                                    static_cast<int>(PointTableModel::TableRow(current.row())));
             }
           });
   connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this] { StringGrid1DblClick(); });
@@ -126,12 +131,9 @@ void TForm1::FormCreate() {
   ImageRED->hide();
   ImageYELLOWx->hide();
   Panel_TRK->show();
-  for (QWidget* w : {static_cast<QWidget*>(BitBtn_update_sno),
-                     static_cast<QWidget*>(CheckBox_SNO_AUTO_INCREASE),
-                     static_cast<QWidget*>(MaskEdit_sno), static_cast<QWidget*>(Edit_ver_match),
-                     static_cast<QWidget*>(CheckBox_auto_log_clear),
-                     static_cast<QWidget*>(CheckBox_auto_poweroff),
-                     static_cast<QWidget*>(CheckBox_VER)}) {
+  for (QWidget* w :
+       Widgets{BitBtn_update_sno, CheckBox_SNO_AUTO_INCREASE, MaskEdit_sno, Edit_ver_match,
+               CheckBox_auto_log_clear, CheckBox_auto_poweroff, CheckBox_VER}) {
     w->hide();
   }
   CheckBox_VER->setChecked(false);
@@ -195,7 +197,8 @@ void TForm1::Timer1Timer() {
     rescanRequested_ = false;
     AppendMemoLine("Device changed, com ports rescaned!!!\n");
     RefreshPorts(false);
-    for (int i = 0; i < ComboBox_COM->count(); ++i) Memo1->appendPlainText(ComboBox_COM->itemText(i));
+    for (int i = 0; i < ComboBox_COM->count(); ++i)
+      Memo1->appendPlainText(ComboBox_COM->itemText(i));
     rescanIdle_ = true;
   }
   rescanRequested_ = false;
@@ -211,12 +214,14 @@ void TForm1::ComboBox_COMDropDown() {
 
 void TForm1::Image2DblClick() {
   serviceButtonsShown_ = !serviceButtonsShown_;
-  for (QWidget* w : {static_cast<QWidget*>(CheckBox_TTFF), static_cast<QWidget*>(Button_VCON_ON),
-                     static_cast<QWidget*>(Button_GPSVCOM_OFF), static_cast<QWidget*>(Button_GPSPWROFF),
-                     static_cast<QWidget*>(Button_GPSPWRON), static_cast<QWidget*>(Button_GPS_ColdStart),
-                     static_cast<QWidget*>(Button_Reboot)}) {
+  for (QWidget* w : ServiceButtons()) {
     w->setVisible(serviceButtonsShown_);
   }
+}
+
+std::array<QWidget*, 7> TForm1::ServiceButtons() const {
+  return {CheckBox_TTFF,   Button_VCON_ON,       Button_GPSVCOM_OFF, Button_GPSPWROFF,
+          Button_GPSPWRON, Button_GPS_ColdStart, Button_Reboot};
 }
 
 void TForm1::Memo_MPDblClick() { Memo_MP->clear(); }
@@ -254,10 +259,8 @@ void TForm1::BitBtn_connectClick() {
     BitBtn_connect->setText("Disconnect");
     ComboBox_COM->setEnabled(false);
     ComboBox_COM_Baud->setEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(BitBtn_Test), static_cast<QWidget*>(Button_Power_Off),
-                       static_cast<QWidget*>(Button_clearlog),
-                       static_cast<QWidget*>(Button_off_and_clear),
-                       static_cast<QWidget*>(Button_Factory_Reset)}) {
+    for (QWidget* w : Widgets{BitBtn_Test, Button_Power_Off, Button_clearlog, Button_off_and_clear,
+                              Button_Factory_Reset}) {
       w->setEnabled(true);
     }
   } else {
@@ -277,7 +280,8 @@ void TForm1::BitBtn_connectClick() {
 }
 
 void TForm1::ShowDeviceInfo() {
-  Label_current_sno->setText(QString::asprintf("%09d", static_cast<int>(connection.deviceSerialNo)));
+  Label_current_sno->setText(
+      QString::asprintf("%09d", static_cast<int>(connection.deviceSerialNo)));
   Edit_username->setText(QString::fromStdString(connection.deviceUserName));
   Edit_pointslogged->setText(QString::fromStdString(
       PointsLoggedText(connection.logPointCount, connection.logCapacityBytes)));
@@ -295,7 +299,9 @@ void TForm1::ShowGpsVersion(const std::string& version) {
   Edit_log_data_gps_ver->setText(QString::fromStdString(version));
 }
 
-void TForm1::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void TForm1::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
 
 void TForm1::SetProposedFileName(const std::string& path) {
   Edit_Filename->setText(QString::fromStdString(path));
@@ -387,9 +393,10 @@ void TForm1::StepGauge() {
 // The bar shows tenths of a percent, so a step per received byte only
 // repaints when the bar actually moves.
 void TForm1::ShowGaugeValue() {
-  const int permille = gaugeMax_ == 0 ? 0
-                       : static_cast<int>(std::min<uint64_t>(
-                             1000, uint64_t{gaugeValue_} * 1000 / gaugeMax_));
+  const int permille =
+      gaugeMax_ == 0
+          ? 0
+          : static_cast<int>(std::min<uint64_t>(1000, uint64_t{gaugeValue_} * 1000 / gaugeMax_));
   if (permille != CGauge_uart->value()) CGauge_uart->setValue(permille);
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QWidget>
-
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -221,6 +221,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void ShowSettingsInBoxes();
   SettingsBoxIndices BoxesChosen() const;
   void ShowGaugeValue();
+  // The service buttons of the "Test" page that the logo shows and hides.
+  std::array<QWidget*, 7> ServiceButtons() const;
   // Disconnects, keeps the port for the next start and ends the program.
   void FinishExit();
 

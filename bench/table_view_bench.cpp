@@ -10,6 +10,10 @@
 //
 // Each way runs in a process of its own, so that the peak resident memory is
 // that of a whole program doing only that.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QSettings>
@@ -17,11 +21,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -90,7 +89,8 @@ double RunItems(const QString& path) {
     for (int c = 0; c < columns; ++c) {
       const std::string_view text = zq37::pointTable.CellText(r, c).View();
       grid.setItem(static_cast<int>(r - 1), c,
-                   new QTableWidgetItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))));
+                   new QTableWidgetItem(
+                       QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))));
     }
   }
   QApplication::processEvents();

@@ -1,8 +1,8 @@
 #include "cli/watch_session.h"
 
-#include <QSettings>
-
 #include <unistd.h>
+
+#include <QSettings>
 
 #include "app/port_settings.h"
 #include "device/device_settings.h"
@@ -50,7 +50,8 @@ bool WatchSession::Start() {
     QSettings settings("KELMORA", "ZQ37LINK");
     portPath_ = LoadPortSettings(settings).comboText.toStdString();
     if (portPath_.empty()) {
-      error_ = "No watch has been connected yet: give --port PATH (e.g. /dev/ttyACM0) or --simulate.";
+      error_ =
+          "No watch has been connected yet: give --port PATH (e.g. /dev/ttyACM0) or --simulate.";
       return false;
     }
   }

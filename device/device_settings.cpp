@@ -52,7 +52,8 @@ void DecodeSettingsRecord(const uint8_t* record, bool extended, DeviceSettings& 
   s.scrollSec = (record[6] >> 5) & 3;
 }
 
-size_t EncodeSettingsRecord(const DeviceSettings& s, bool extended, uint8_t out[kLongSettingsSize]) {
+size_t EncodeSettingsRecord(const DeviceSettings& s, bool extended,
+                            uint8_t out[kLongSettingsSize]) {
   out[0] = s.language;
   out[1] = static_cast<uint8_t>(s.utcOffset);
   out[2] = s.unit;

@@ -44,8 +44,16 @@ size_t EncodeSettingsRecord(const DeviceSettings& settings, bool extended,
 
 // The ten boxes of the settings page, in the order they are filled.
 enum SettingsBox {
-  kBoxLog, kBoxMinSpeed, kBoxUnit, kBoxUtcOffset, kBoxSpeedAvg,
-  kBoxSpdGenie, kBoxActionSpd, kBoxSpdFont, kBoxHistory, kBoxScrollSec,
+  kBoxLog,
+  kBoxMinSpeed,
+  kBoxUnit,
+  kBoxUtcOffset,
+  kBoxSpeedAvg,
+  kBoxSpdGenie,
+  kBoxActionSpd,
+  kBoxSpdFont,
+  kBoxHistory,
+  kBoxScrollSec,
   kSettingsBoxCount
 };
 // A box's item index; -1 is a box without a selection.

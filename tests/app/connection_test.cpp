@@ -24,7 +24,9 @@ struct RecordingView : ConnectionView {
     ++settingsReads;
     ReadDeviceSettings(connection.extendedConfig == 1);
   }
-  void ShowDeviceInfo() override { pointsLogged = PointsLoggedText(connection.logPointCount, connection.logCapacityBytes); }
+  void ShowDeviceInfo() override {
+    pointsLogged = PointsLoggedText(connection.logPointCount, connection.logCapacityBytes);
+  }
   void ShowGpsVersion(const std::string& v) override { gpsVersions.push_back(v); }
   void SetCaption(const std::string& c) override { caption = c; }
   void SetProposedFileName(const std::string& f) override { fileName = f; }
@@ -67,11 +69,11 @@ class ConnectionTest : public ::testing::Test {
 
 TEST_F(ConnectionTest, ConnectShowsIdentityAndProposesAFileName) {
   Connect();
-  EXPECT_THAT(link->ui.memoLines,
-              ElementsAre("Device in MTN mode.", "Detecting device...", "Device sync OK.",
-                          "FW:V1.4Z0104O ", "Settings read successfully.",
-                          "Log points:1234,Max points:131072,Dev sno:12345,User:kim",
-                          "Device connected "));
+  EXPECT_THAT(
+      link->ui.memoLines,
+      ElementsAre("Device in MTN mode.", "Detecting device...", "Device sync OK.", "FW:V1.4Z0104O ",
+                  "Settings read successfully.",
+                  "Log points:1234,Max points:131072,Dev sno:12345,User:kim", "Device connected "));
   EXPECT_TRUE(link->ui.messages.empty());
   EXPECT_EQ(connection.linkConnected, 1);
   EXPECT_NE(activePort, nullptr);
@@ -109,9 +111,8 @@ TEST_F(ConnectionTest, SyncFailingTwiceDisconnectsWithABox) {
   sim::WatchConfig config;
   config.faults.stallAfter = 1;  // acknowledges PC-link mode, then silence
   Connect(config);
-  EXPECT_THAT(link->ui.memoLines,
-              ElementsAre("Device in MTN mode.", "Detecting device...", "Device sync failed!",
-                          "Device disconnected."));
+  EXPECT_THAT(link->ui.memoLines, ElementsAre("Device in MTN mode.", "Detecting device...",
+                                              "Device sync failed!", "Device disconnected."));
   EXPECT_THAT(link->ui.messages, ElementsAre("Device not detected, check COM port and try again!"));
   EXPECT_EQ(connection.linkConnected, 0);
   EXPECT_EQ(activePort, nullptr);
@@ -124,11 +125,10 @@ TEST_F(ConnectionTest, SilentWatchIsAnOpenError) {
   config.faults.dropAnswer = 1;
   config.faults.stallAfter = 1;  // the first answer is dropped and the rest never come
   Connect(config);
-  EXPECT_THAT(link->ui.memoLines,
-              ElementsAre("USB-MTN Failed !", "Open COM port error!",
-                          "Check if the GPS device is in REZuze mode..",
-                          "Check if the proper com port is selected...",
-                          "Unplug and plug the GPS USB cable again..."));
+  EXPECT_THAT(link->ui.memoLines, ElementsAre("USB-MTN Failed !", "Open COM port error!",
+                                              "Check if the GPS device is in REZuze mode..",
+                                              "Check if the proper com port is selected...",
+                                              "Unplug and plug the GPS USB cable again..."));
   EXPECT_THAT(link->ui.messages, ElementsAre("Open COM port error!"));
   EXPECT_EQ(connection.linkConnected, 0);
   EXPECT_EQ(activePort, nullptr);
@@ -159,7 +159,8 @@ TEST_F(ConnectionTest, GpsVersionIsAwaitedWhileTheGpsStarts) {
   sim::WatchConfig config;
   config.gpsNilAnswers = 3;
   Connect(config);
-  EXPECT_THAT(RequestIds(), ElementsAre(31, 1, 5, 11, 5, 67, 23, 26, 67, 23, 26, 67, 23, 26, 67, 24));
+  EXPECT_THAT(RequestIds(),
+              ElementsAre(31, 1, 5, 11, 5, 67, 23, 26, 67, 23, 26, 67, 23, 26, 67, 24));
   EXPECT_THAT(view.gpsVersions, ElementsAre("NIL", "GN_3.84_3187"));
 }
 
@@ -234,7 +235,8 @@ TEST(ConnectionTexts, PortNamesAndStamps) {
   EXPECT_EQ(FormatDateStamp(t, true), "2014-01-31");
   EXPECT_EQ(FormatTimeStamp(t, false), "235959");
   EXPECT_EQ(FormatTimeStamp(t, true), "23:59:59");
-  EXPECT_EQ(ProposedLogFileName("/data/", "kim", 12345, t), "/data/kim_000012345_20140131_235959.sbp");
+  EXPECT_EQ(ProposedLogFileName("/data/", "kim", 12345, t),
+            "/data/kim_000012345_20140131_235959.sbp");
 }
 
 }  // namespace

@@ -105,10 +105,10 @@ TEST(DeviceSettingsLong, ReadTakesTheRecordAndWriteSendsItsLanguageBack) {
   WriteDeviceSettings(SettingsFromBoxes(Boxes(1, 0, 0, 24), false, currentSettings), false);
   EXPECT_EQ(LastRequest()[5], 0);
 
-  ASSERT_EQ(WriteDeviceSettings(SettingsFromBoxes(Boxes(2, 3, 1, 26, 19, 5, 1, 1, 0, 2), true,
-                                                  currentSettings),
-                                true),
-            0);
+  ASSERT_EQ(
+      WriteDeviceSettings(
+          SettingsFromBoxes(Boxes(2, 3, 1, 26, 19, 5, 1, 1, 0, 2), true, currentSettings), true),
+      0);
   EXPECT_EQ(LastRequest()[2], 8);  // length: id + 7 bytes
   currentSettings = DeviceSettings{};
   ASSERT_EQ(ReadDeviceSettings(true), 0);
@@ -131,11 +131,14 @@ TEST(SettingsFailures, EachOperationSaysWhatFailed) {
     const char* box;
   };
   const Case cases[] = {
-      {"read, no port", false, [] { return ReadDeviceSettings(false); }, "Com port not open Error!"},
-      {"write, no port", false, [] { return WriteDeviceSettings({}, false); }, " Com port not open Error!"},
+      {"read, no port", false, [] { return ReadDeviceSettings(false); },
+       "Com port not open Error!"},
+      {"write, no port", false, [] { return WriteDeviceSettings({}, false); },
+       " Com port not open Error!"},
       {"reset, no port", false, [] { return FactoryResetSettings(); }, "Com port not open Error!"},
       {"read, no answer", true, [] { return ReadDeviceSettings(false); }, "Settings read failed!"},
-      {"write, no answer", true, [] { return WriteDeviceSettings({}, false); }, "Settings updated failed!"},
+      {"write, no answer", true, [] { return WriteDeviceSettings({}, false); },
+       "Settings updated failed!"},
       {"reset, no answer", true, [] { return FactoryResetSettings(); }, "Factory reset failed,"},
   };
   for (const Case& c : cases) {

@@ -1,16 +1,19 @@
 // The window on the simulated watch and the virtual clock: what the user sees
 // while connecting, the settings page, the port list and exit.
 #include <QComboBox>
-#include <QLineEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <memory>
 
 #include "app/connection.h"
@@ -20,16 +23,12 @@
 #include "link/com_port.h"
 #include "link/frame_parser.h"
 #include "link/platform.h"
+#include "logdata/point_table.h"
+#include "logdata/sbp_header.h"
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
 #include "tests/logdata/record_bytes.h"
 #include "tests/support/local_times.h"
-#include "logdata/point_table.h"
-#include "logdata/sbp_header.h"
-#include <QFile>
-#include <QHeaderView>
-#include <QTableView>
-#include <QItemSelectionModel>
 
 using namespace zq37;
 
@@ -149,8 +148,8 @@ class WindowTest : public QObject {
     w.form.ComboBox_UNIT->setCurrentText("KM");
     w.form.Button_Set_language->click();
     const std::vector<uint8_t> sent = w.watch->Requests().back();
-    QCOMPARE(sent, (std::vector<uint8_t>{0xA0, 0xA2, 0x05, 0x00, 0x0C, 0x00, 0x10, 0x00, 0x12,
-                                         0x2E, 0x00, 0xB0, 0xB3}));
+    QCOMPARE(sent, (std::vector<uint8_t>{0xA0, 0xA2, 0x05, 0x00, 0x0C, 0x00, 0x10, 0x00, 0x12, 0x2E,
+                                         0x00, 0xB0, 0xB3}));
     QCOMPARE(w.MemoLines().last(), QString("Settings updated successfully."));
 
     w.form.ComboBox_utc_offset->setCurrentIndex(0);
@@ -269,7 +268,8 @@ class WindowTest : public QObject {
     QCOMPARE(w.form.StringGrid1->model()->rowCount(), 0);
     w.form.fileDialogHook = [&] { return path; };
     w.form.Load_SBP->click();
-    QCOMPARE(w.MemoLines(), QStringList({"Load SBP file " + path, "Total SBP file size=64, points=2"}));
+    QCOMPARE(w.MemoLines(),
+             QStringList({"Load SBP file " + path, "Total SBP file size=64, points=2"}));
     QCOMPARE(w.form.Edit_Filename->text(), path);
 
     QAbstractItemModel* model = w.form.StringGrid1->model();
@@ -287,7 +287,7 @@ class WindowTest : public QObject {
     QStringList opened;
     w.form.openHook = [&](const QString& link) { opened << link; };
     w.form.StringGrid1->selectionModel()->setCurrentIndex(model->index(1, 3),
-                                                         QItemSelectionModel::SelectCurrent);
+                                                          QItemSelectionModel::SelectCurrent);
     QCOMPARE(w.form.selectedRow, 2);
     QCOMPARE(QString::fromStdString(w.form.mapLinkUrl),
              QString("https://maps.google.com/maps?q=-33.5012345,151.1234567"
