@@ -233,11 +233,10 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
     SleepPumping(100);
     Log("Device disconnected.");
     connection.linkConnected = 0;
+    ui.SetBusyCursor(false);
     if (!syncOk && !wasConnected) {
-      ui.SetBusyCursor(false);
       ui.ShowMessage("Device not detected, check COM port and try again!");
     }
-    ui.SetBusyCursor(false);
     if (!pendingMessage.empty()) ui.ShowMessage(pendingMessage);
   };
 
@@ -246,9 +245,10 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
     return;
   }
 
+  const std::string portName = PortNameToOpen(request.portText);
   std::string why;
-  activePort = OpenComPort(PortNameToOpen(request.portText), settings, &comPortStorage,
-                           kRingCapacity, kChunkCapacity, &why);
+  activePort =
+      OpenComPort(portName, settings, &comPortStorage, kRingCapacity, kChunkCapacity, &why);
   if (activePort == nullptr) {
     ReportOpenError(why);
     return;
@@ -269,7 +269,7 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   }
   const int portNumber = ParsePortNumber(request.portText);
   connection.savedComNumber = static_cast<uint8_t>(portNumber & 0xFF);
-  connection.savedPortPath = portNumber > 0 ? std::string() : PortNameToOpen(request.portText);
+  connection.savedPortPath = portNumber > 0 ? std::string() : portName;
   connection.savedBaudIndex = static_cast<uint8_t>(baudIndex);
   syncOk = true;
 

@@ -162,14 +162,13 @@ void TForm1::RefreshPorts(bool firstScan) {
   input.currentItems = ItemsOf(ComboBox_COM);
   input.found = scanPorts_();
   input.previousScan = previousScan_;
-  input.firstScan = firstScan || !firstScanDone_;
+  input.firstScan = firstScan;
   const PortScanResult result = RefreshPortList(input);
   const QString text = ComboBox_COM->currentText();
   ComboBox_COM->clear();
   for (const std::string& item : result.items) ComboBox_COM->addItem(QString::fromStdString(item));
   ComboBox_COM->setEditText(text);
   previousScan_ = result.items;
-  firstScanDone_ = true;
   for (const std::string& message : result.newPortMessages) ShowMessage(message);
 }
 
@@ -365,12 +364,13 @@ bool TForm1::AskYesNo(std::string_view question) {
 }
 
 void TForm1::SetBusyCursor(bool busy) {
-  if (busy && busyCursorDepth_ == 0) {
+  // Qt stacks override cursors; the window keeps at most one.
+  if (busy == busyCursorShown_) return;
+  busyCursorShown_ = busy;
+  if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    busyCursorDepth_ = 1;
-  } else if (!busy && busyCursorDepth_ > 0) {
+  } else {
     QApplication::restoreOverrideCursor();
-    busyCursorDepth_ = 0;
   }
 }
 

@@ -241,9 +241,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   bool rescanRequested_ = true;
   bool rescanIdle_ = true;
   bool serviceButtonsShown_ = false;
-  int busyCursorDepth_ = 0;
+  bool busyCursorShown_ = false;
   std::vector<std::string> previousScan_;
-  bool firstScanDone_ = false;
 };
 
 }  // namespace zq37
