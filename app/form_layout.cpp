@@ -139,6 +139,7 @@ void TForm1::BuildControls() {
   Memo_MP->viewport()->installEventFilter(this);
   // The extra area is built last so that it ends the focus order.
   BuildExtraArea();
+  BuildDeviceExtras();
 }
 
 void TForm1::BuildTopArea() {

@@ -1,14 +1,16 @@
 // zq37: the utility's jobs for scripts and terminals.
 //
-//   zq37 COMMAND [--port PATH | --simulate] [--yes]   a command that talks to the watch
-//   zq37 COMMAND [--] FILE...                         a command that works on files
+//   zq37 COMMAND [ARG...] [--port PATH | --simulate] [--yes]   a command for the watch
+//   zq37 COMMAND [--] FILE...                                   a command on files
 //
 // Standard output carries the lines the window writes to its log (or, for a
 // command that writes a table, the table alone); message box texts go to
 // standard error. Exit status: 0 done, 1 failed, 2 wrong usage.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,9 @@
 
 namespace {
 
-
 using Operands = std::vector<std::string>;
+// The command's own options that were given ("--clear").
+using Flags = std::set<std::string>;
 
 struct Command {
   const char* name;
@@ -29,20 +32,53 @@ struct Command {
   // The positional arguments, as the usage line names them; empty for none.
   std::vector<const char*> operands;
   // Commands that talk to the watch get its session; the others get null.
-  std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&)> run;
+  std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&, const Flags&)> run;
+  // Options of this command alone, and whether operands beyond the named ones
+  // are taken (the command checks them itself).
+  std::vector<const char*> flags = {};
+  bool moreOperands = false;
+  // The usage line's arguments when the operands alone do not tell them.
+  const char* synopsis = nullptr;
 };
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"identify", "connect, show the watch's firmware, log points, serial number and user",
        true, {},
-       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&) {
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunIdentify(*session);
        }},
       {"table", "write the point table of an SBP file to standard output as CSV", false,
        {"FILE.sbp"},
-       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files) {
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags&) {
          return zq37::cli::RunTable(ui, files[0]);
+       }},
+      {"top10", "read the ten best speeds and average speeds into ZQ37.SPD; --clear empties them",
+       true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         return zq37::cli::RunTop10(*session, flags.count("--clear") > 0);
+       },
+       {"--clear"}},
+      {"poi", "read, write or delete the watch's points of interest (slots 1 to 4)", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& operands, const Flags&) {
+         return zq37::cli::RunPoi(*session, operands);
+       },
+       {}, true, "get [SLOT...] | set SLOT LAT,LON | delete SLOT..."},
+      {"settings", "show the watch's settings, change some (--set) or reset them (--reset)", true,
+       {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& pairs, const Flags& flags) {
+         return zq37::cli::RunSettings(*session, pairs, flags.count("--set") > 0,
+                                       flags.count("--reset") > 0);
+       },
+       {"--set", "--reset"}, true, "[--set NAME=VALUE... | --reset]"},
+      {"username", "write the watch's user name (1 to 15 characters, blanks left out)", true,
+       {"NAME"},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& name, const Flags&) {
+         return zq37::cli::RunUserName(*session, name[0]);
+       }},
+      {"power-off", "switch the watch off", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
+         return zq37::cli::RunPowerOff(*session);
        }},
   };
   return commands;
@@ -66,13 +102,19 @@ void PrintUsage(FILE* to) {
 void PrintCommandUsage(const Command& c) {
   std::string arguments;
   for (const char* operand : c.operands) arguments += std::string(" ") + operand;
+  if (c.synopsis != nullptr) arguments = std::string(" ") + c.synopsis;
+  for (const char* flag : c.flags) {
+    if (c.synopsis == nullptr) arguments += std::string(" [") + flag + "]";
+  }
   if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
 }
 
-int UsageError(const std::string& what) {
-  std::fprintf(stderr, "zq37: %s\nTry 'zq37 --help'.\n", what.c_str());
-  return 2;
+using zq37::cli::UsageError;
+
+// A negative number ("-33.5,18.4") is an argument, never an option.
+bool LooksLikeOption(const std::string& a) {
+  return !a.empty() && a[0] == '-' && !(a.size() > 1 && a[1] >= '0' && a[1] <= '9');
 }
 
 }  // namespace
@@ -102,11 +144,15 @@ int main(int argc, char** argv) {
   bool simulate = false;
   bool yes = false;
   Operands operands;
+  Flags flags;
   bool optionsEnded = false;  // after "--", a file name may begin with "-"
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (optionsEnded || a.empty() || a[0] != '-') {
+    if (optionsEnded || !LooksLikeOption(a)) {
       operands.push_back(a);
+    } else if (std::any_of(command->flags.begin(), command->flags.end(),
+                           [&a](const char* f) { return a == f; })) {
+      flags.insert(a);
     } else if (a == "--") {
       optionsEnded = true;
     } else if (a == "--help" || a == "-h") {
@@ -131,18 +177,18 @@ int main(int argc, char** argv) {
     return UsageError(std::string(command->name) + " needs " +
                       command->operands[operands.size()]);
   }
-  if (operands.size() > command->operands.size()) {
+  if (operands.size() > command->operands.size() && !command->moreOperands) {
     return UsageError("unexpected argument '" + operands[command->operands.size()] + "' for " +
                       command->name);
   }
   if (simulate && !port.empty()) return UsageError("give --port or --simulate, not both");
 
   zq37::cli::CliUi ui(yes);
-  if (!command->talksToWatch) return command->run(ui, nullptr, operands);
+  if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
   zq37::cli::WatchSession session(ui, port, simulate);
   if (!session.Start()) {
     ui.ShowMessage(session.Error());
     return 1;
   }
-  return command->run(ui, &session, operands);
+  return command->run(ui, &session, operands, flags);
 }
