@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "device/device_settings.h"
-#include "device/replace_file.h"
+#include "link/safe_file.h"
 #include "link/com_port.h"
 #include "link/frame_io.h"
 #include "link/message_ids.h"
@@ -89,7 +89,7 @@ int DownloadTopSpeeds(const std::string& folder, std::string* why) {
                                ? std::string(kTopSpeedsFileName)
                                : (std::filesystem::path(folder) / kTopSpeedsFileName).string();
   std::string reason;
-  if (!ReplaceFileContents(path, file, &reason)) {
+  if (!WriteFileSafely(path, file, &reason)) {
     // The lines are on screen; say why they are not in the file as well.
     ui.AppendMemoLine(std::string(kTopSpeedsFileName) + " not saved: " + reason);
     if (why != nullptr) *why = reason;
