@@ -1,7 +1,6 @@
 #include "cli/watch_session.h"
 
-#include <unistd.h>
-
+#include "cli/commands.h"
 #include "device/device_settings.h"
 #include "device/port_settings.h"
 #include "link/com_port.h"
@@ -18,11 +17,6 @@ class CommandLineView final : public ConnectionView {
  public:
   void ReadSettings() override { ReadDeviceSettings(connection.extendedConfig == 1); }
 };
-
-std::string CurrentDirectory() {
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
-}
 
 }  // namespace
 

@@ -13,19 +13,19 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
   int status = -1;
   std::string out;  // standard output
   std::string err;  // standard error
 };
 
 // Runs zq37 in folder, with a settings folder of its own.
-Run Zq37(const std::string& args, const std::filesystem::path& folder) {
+CliRun Zq37(const std::string& args, const std::filesystem::path& folder) {
   const std::filesystem::path errPath = folder / "stderr.txt";
   const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
                               folder.string() + "' " + ZQ37_PROGRAM + " " + args + " 2>'" +
                               errPath.string() + "' </dev/null";
-  Run run;
+  CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
@@ -53,12 +53,12 @@ class DeviceCommands : public ::testing::Test {
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
-  Run Zq37(const std::string& args) { return ::Zq37(args, folder_); }
+  CliRun Zq37(const std::string& args) { return ::Zq37(args, folder_); }
   std::filesystem::path folder_;
 };
 
 TEST_F(DeviceCommands, Top10PrintsTheLinesAndWritesZq37Spd) {
-  const Run run = Zq37("top10 --simulate");
+  const CliRun run = Zq37("top10 --simulate");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const size_t from = run.out.find("===TOP 10 MAX SPEED===\n");
   const size_t to = run.out.find("History Speed saved to ZQ37.SPD\n");
@@ -72,34 +72,34 @@ TEST_F(DeviceCommands, Top10PrintsTheLinesAndWritesZq37Spd) {
   EXPECT_TRUE(Has(lines, "===TOP 10 MAX AVG SPEED===\n1  "));
 }
 
-TEST_F(DeviceCommands, Top10ClearAsksAndWithoutAnAnswerLeavesTheLists) {
-  const Run run = Zq37("top10 --clear --simulate");
+TEST_F(DeviceCommands, Top10ClearAsksFirst) {
+  const CliRun run = Zq37("top10 --clear --simulate");
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_TRUE(Has(run.err, " Clear top 10 speeds? No")) << run.err;
-  const Run yes = Zq37("top10 --clear --yes --simulate");
+  const CliRun yes = Zq37("top10 --clear --yes --simulate");
   EXPECT_EQ(yes.status, 0) << yes.out << yes.err;
   EXPECT_TRUE(Has(yes.err, "Top 10 Speeds cleared successfully.")) << yes.err;
 }
 
 TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
-  const Run show = Zq37("settings --simulate");
+  const CliRun show = Zq37("settings --simulate");
   EXPECT_EQ(show.status, 0) << show.out << show.err;
   EXPECT_TRUE(Has(show.out, "LOGGING=1HZ\nMIN_SPEED=0\nUNIT=KM\nGMT=+00:00\nSPEED_AVG=")) << show.out;
   EXPECT_TRUE(Has(show.err, "keeps only LOGGING, MIN_SPEED, UNIT and GMT")) << show.err;
 
-  const Run set = Zq37("settings --set logging=SMART GMT=+13:00 min_speed=5 --simulate");
+  const CliRun set = Zq37("settings --set logging=SMART GMT=+13:00 min_speed=5 --simulate");
   EXPECT_EQ(set.status, 0) << set.out << set.err;
   EXPECT_TRUE(Has(set.out, "Settings updated successfully.\n")) << set.out;
 
-  const Run longForm = Zq37("settings --set SPEED_AVG=10s --simulate");
+  const CliRun longForm = Zq37("settings --set SPEED_AVG=10s --simulate");
   EXPECT_EQ(longForm.status, 1) << longForm.out << longForm.err;
   EXPECT_TRUE(Has(longForm.err, "SPEED_AVG is not kept by this watch's firmware")) << longForm.err;
   EXPECT_FALSE(Has(longForm.out, "Settings updated")) << longForm.out;
 
-  const Run reset = Zq37("settings --reset --simulate");
+  const CliRun reset = Zq37("settings --reset --simulate");
   EXPECT_EQ(reset.status, 1) << reset.out << reset.err;
   EXPECT_TRUE(Has(reset.err, " Reset the watch's settings to the factory values? No"));
-  const Run resetYes = Zq37("settings --reset --yes --simulate");
+  const CliRun resetYes = Zq37("settings --reset --yes --simulate");
   EXPECT_EQ(resetYes.status, 0) << resetYes.out << resetYes.err;
   EXPECT_TRUE(Has(resetYes.out, "Settings reset successfully.\nSettings read successfully.\n"
                                 "LOGGING=1HZ\n"))
@@ -127,7 +127,7 @@ TEST_F(DeviceCommands, WrongUsageWakesNoWatch) {
       {"username abcdefghijklmnop", "Username format Error(1~15 char)!"},
   };
   for (const Case& c : cases) {
-    const Run run = Zq37(std::string(c.args) + " --simulate");
+    const CliRun run = Zq37(std::string(c.args) + " --simulate");
     EXPECT_EQ(run.status, 2) << c.args << "\n" << run.out << run.err;
     EXPECT_TRUE(Has(run.err, c.says)) << c.args << "\n" << run.err;
     EXPECT_EQ(run.out, "") << c.args;  // not even a connection
@@ -135,30 +135,30 @@ TEST_F(DeviceCommands, WrongUsageWakesNoWatch) {
 }
 
 TEST_F(DeviceCommands, PoiGetSetAndDelete) {
-  const Run get = Zq37("poi get --simulate");
+  const CliRun get = Zq37("poi get --simulate");
   EXPECT_EQ(get.status, 0) << get.out << get.err;
   EXPECT_TRUE(Has(get.out, "36.0131000,-5.6098000\n36.0178000,-5.6047000\n"
                            "36.0052000,-5.6205000\n0.0000000,0.0000000\nDevice disconnected."))
       << get.out;
-  const Run two = Zq37("poi get 2 --simulate");
+  const CliRun two = Zq37("poi get 2 --simulate");
   EXPECT_TRUE(Has(two.out, "Device connected \n36.0178000,-5.6047000\nDevice disconnected."))
       << two.out;
-  const Run set = Zq37("poi set 4 -33.5012345,18.4 --simulate");
+  const CliRun set = Zq37("poi set 4 -33.5012345,18.4 --simulate");
   EXPECT_EQ(set.status, 0) << set.out << set.err;
   EXPECT_TRUE(Has(set.out, "POI#4(-33.5012345,18.4000000) uploaded successfully.\n")) << set.out;
-  const Run del = Zq37("poi delete 1 3 --simulate");
+  const CliRun del = Zq37("poi delete 1 3 --simulate");
   EXPECT_EQ(del.status, 1);
   EXPECT_TRUE(Has(del.err, " Delete POI#1, POI#3? No")) << del.err;
-  const Run delYes = Zq37("poi delete 1 3 --yes --simulate");
+  const CliRun delYes = Zq37("poi delete 1 3 --yes --simulate");
   EXPECT_EQ(delYes.status, 0) << delYes.out << delYes.err;
   EXPECT_TRUE(Has(delYes.out, "POI#1 deleted successfully.\nPOI#3 deleted successfully.\n"));
 }
 
 TEST_F(DeviceCommands, UserNameAndPowerOff) {
-  const Run name = Zq37("username ' a n n ' --simulate");
+  const CliRun name = Zq37("username ' a n n ' --simulate");
   EXPECT_EQ(name.status, 0) << name.out << name.err;
   EXPECT_TRUE(Has(name.out, "Username updated successfully.\n")) << name.out;
-  const Run off = Zq37("power-off --simulate");
+  const CliRun off = Zq37("power-off --simulate");
   EXPECT_EQ(off.status, 0) << off.out << off.err;
   EXPECT_TRUE(Has(off.out, "Poweroff device...\nDevice off OK.\nDevice disconnected.\n"
                            "Remove USB Cable now.\n"))

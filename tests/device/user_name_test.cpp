@@ -48,7 +48,9 @@ TEST(UserName, OnlyNamesTheWatchCanHoldAreSent) {
     const int result = WriteUserName(c.box, stripped);
     EXPECT_EQ(result == kIdentityWritten, c.sent) << c.box;
     EXPECT_EQ(link.watch->Requests().empty(), !c.sent) << c.box;
-    if (c.box_text) EXPECT_THAT(link.ui.messages, ElementsAre(c.box_text)) << c.box;
+    if (c.box_text) {
+      EXPECT_THAT(link.ui.messages, ElementsAre(c.box_text)) << c.box;
+    }
     EXPECT_EQ(stripped, StripChar(c.box, ' ')) << c.box;
   }
 }
