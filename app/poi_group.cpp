@@ -13,9 +13,9 @@ namespace zq37 {
 namespace {
 
 PoiSlotChoice ChosenSlots(const std::array<QCheckBox*, 4>& boxes) {
-  PoiSlotChoice slots{};
-  for (int s = 0; s < kPoiSlotCount; ++s) slots[s] = boxes[s]->isChecked();
-  return slots;
+  PoiSlotChoice chosen{};
+  for (int s = 0; s < kPoiSlotCount; ++s) chosen[s] = boxes[s]->isChecked();
+  return chosen;
 }
 
 PoiSlotTexts SlotTexts(const std::array<QLineEdit*, 4>& edits) {
