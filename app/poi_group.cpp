@@ -46,8 +46,6 @@ void TForm1::Button_POI_deleteClick() {
   DeletePois(ChosenSlots(CheckBox_POI));
 }
 
-void TForm1::CheckBox_POI2Click() {
-  OpenWithShell(FixedPoiMapLink(mapBaseAddress_.toStdString()));
-}
+void TForm1::CheckBox_POI2Click() { OpenWithShell(FixedPoiMapLink(mapBaseAddress_.toStdString())); }
 
 }  // namespace zq37

@@ -220,7 +220,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QPushButton* Test_SBP_Header = nullptr;
   QWidget* Panel_TRK = nullptr;
   std::array<QCheckBox*, 4> CheckBox_track{};  // CheckBox_track1 ... 4
-  QPushButton* Button5 = nullptr;               // "TRK Tag Del", never shown
+  QPushButton* Button5 = nullptr;              // "TRK Tag Del", never shown
   QGroupBox* GroupBox_WPT = nullptr;
   std::array<QCheckBox*, 4> CheckBox_POI{};  // CheckBox_POI1 ... 4
   std::array<QLineEdit*, 4> Edit_POI{};      // Edit_POI1 ... 4

@@ -128,8 +128,9 @@ int UploadPois(const PoiSlotChoice& slots, const PoiSlotTexts& texts) {
     if (!slots[s]) continue;
     const std::optional<PoiPoint> point = ParsePointText(texts[s]);
     if (!point) {
-      ui.AppendMemoLine(SlotLine("POI#%d not uploaded: its box does not hold latitude,longitude", s) +
-                        " in degrees (e.g. 25.0619373,121.6457805).");
+      ui.AppendMemoLine(
+          SlotLine("POI#%d not uploaded: its box does not hold latitude,longitude", s) +
+          " in degrees (e.g. 25.0619373,121.6457805).");
       result = kPoiSlotFailed;
       continue;
     }

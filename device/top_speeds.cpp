@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "device/device_settings.h"
-#include "link/safe_file.h"
 #include "link/com_port.h"
 #include "link/frame_io.h"
 #include "link/message_ids.h"
 #include "link/payload.h"
 #include "link/platform.h"
+#include "link/safe_file.h"
 
 namespace zq37 {
 
@@ -51,8 +51,7 @@ std::string AverageSpeedLine(int rank, uint16_t speedCmS, uint8_t unit, uint8_t 
   return SpeedLine(rank, speedCmS, unit) + "-" + std::to_string(speedAvg) + "S";
 }
 
-std::vector<std::string> TopSpeedLines(const TopSpeedLists& lists, uint8_t unit,
-                                       uint8_t speedAvg) {
+std::vector<std::string> TopSpeedLines(const TopSpeedLists& lists, uint8_t unit, uint8_t speedAvg) {
   std::vector<std::string> lines;
   lines.push_back("===TOP 10 MAX SPEED===");
   for (int rank = 1; rank <= 10; ++rank)
@@ -80,8 +79,8 @@ int DownloadTopSpeeds(const std::string& folder, std::string* why) {
       return kTopSpeedsNoAnswer;
   }
   std::string file;
-  for (const std::string& line : TopSpeedLines(lists, currentSettings.unit,
-                                               currentSettings.speedAvg)) {
+  for (const std::string& line :
+       TopSpeedLines(lists, currentSettings.unit, currentSettings.speedAvg)) {
     ui.AppendMemoLine(line);
     file += line + "\r\n";
   }

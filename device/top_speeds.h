@@ -37,8 +37,7 @@ std::string SpeedLine(int rank, uint16_t speedCmS, uint8_t unit);
 // The speed line followed by the averaging time, "-%dS".
 std::string AverageSpeedLine(int rank, uint16_t speedCmS, uint8_t unit, uint8_t speedAvg);
 // The 22 lines of both lists.
-std::vector<std::string> TopSpeedLines(const TopSpeedLists& lists, uint8_t unit,
-                                       uint8_t speedAvg);
+std::vector<std::string> TopSpeedLines(const TopSpeedLists& lists, uint8_t unit, uint8_t speedAvg);
 
 // Results of the operations below.
 enum TopSpeedsResult {

@@ -84,7 +84,8 @@ TEST_F(DeviceCommands, Top10ClearAsksFirst) {
 TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
   const CliRun show = Zq37("settings --simulate");
   EXPECT_EQ(show.status, 0) << show.out << show.err;
-  EXPECT_TRUE(Has(show.out, "LOGGING=1HZ\nMIN_SPEED=0\nUNIT=KM\nGMT=+00:00\nSPEED_AVG=")) << show.out;
+  EXPECT_TRUE(Has(show.out, "LOGGING=1HZ\nMIN_SPEED=0\nUNIT=KM\nGMT=+00:00\nSPEED_AVG="))
+      << show.out;
   EXPECT_TRUE(Has(show.err, "keeps only LOGGING, MIN_SPEED, UNIT and GMT")) << show.err;
 
   const CliRun set = Zq37("settings --set logging=SMART GMT=+13:00 min_speed=5 --simulate");
@@ -101,8 +102,9 @@ TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
   EXPECT_TRUE(Has(reset.err, " Reset the watch's settings to the factory values? No"));
   const CliRun resetYes = Zq37("settings --reset --yes --simulate");
   EXPECT_EQ(resetYes.status, 0) << resetYes.out << resetYes.err;
-  EXPECT_TRUE(Has(resetYes.out, "Settings reset successfully.\nSettings read successfully.\n"
-                                "LOGGING=1HZ\n"))
+  EXPECT_TRUE(Has(resetYes.out,
+                  "Settings reset successfully.\nSettings read successfully.\n"
+                  "LOGGING=1HZ\n"))
       << resetYes.out;
 }
 
@@ -137,8 +139,9 @@ TEST_F(DeviceCommands, WrongUsageWakesNoWatch) {
 TEST_F(DeviceCommands, PoiGetSetAndDelete) {
   const CliRun get = Zq37("poi get --simulate");
   EXPECT_EQ(get.status, 0) << get.out << get.err;
-  EXPECT_TRUE(Has(get.out, "36.0131000,-5.6098000\n36.0178000,-5.6047000\n"
-                           "36.0052000,-5.6205000\n0.0000000,0.0000000\nDevice disconnected."))
+  EXPECT_TRUE(Has(get.out,
+                  "36.0131000,-5.6098000\n36.0178000,-5.6047000\n"
+                  "36.0052000,-5.6205000\n0.0000000,0.0000000\nDevice disconnected."))
       << get.out;
   const CliRun two = Zq37("poi get 2 --simulate");
   EXPECT_TRUE(Has(two.out, "Device connected \n36.0178000,-5.6047000\nDevice disconnected."))
@@ -160,8 +163,9 @@ TEST_F(DeviceCommands, UserNameAndPowerOff) {
   EXPECT_TRUE(Has(name.out, "Username updated successfully.\n")) << name.out;
   const CliRun off = Zq37("power-off --simulate");
   EXPECT_EQ(off.status, 0) << off.out << off.err;
-  EXPECT_TRUE(Has(off.out, "Poweroff device...\nDevice off OK.\nDevice disconnected.\n"
-                           "Remove USB Cable now.\n"))
+  EXPECT_TRUE(Has(off.out,
+                  "Poweroff device...\nDevice off OK.\nDevice disconnected.\n"
+                  "Remove USB Cable now.\n"))
       << off.out;
 }
 

@@ -98,8 +98,8 @@ TEST(ServiceCommands, RebootDisconnectsOnlyAfterTheAcknowledgement) {
 TEST(ServiceCommands, PowerOffEndsWithTheCableLine) {
   test::SimulatedLink link;
   EXPECT_EQ(PowerOffDevice(RecordedDisconnect(link)), kServiceDone);
-  EXPECT_THAT(link.ui.memoLines, ElementsAre("Poweroff device...", "Device off OK.",
-                                             "<disconnect>", "Remove USB Cable now."));
+  EXPECT_THAT(link.ui.memoLines, ElementsAre("Poweroff device...", "Device off OK.", "<disconnect>",
+                                             "Remove USB Cable now."));
   EXPECT_THAT(RequestIds(link), ElementsAre(64));
   EXPECT_EQ(activePort, nullptr);
 

@@ -161,8 +161,8 @@ TEST_F(TopSpeedsTest, FailuresOfTheClear) {
     test::SimulatedLink link({}, /*openPort=*/false);
     EXPECT_EQ(ClearTopSpeeds(), kTopSpeedsNoPort);
     EXPECT_EQ(DownloadTopSpeeds(folder_.string()), kTopSpeedsNoPort);
-    EXPECT_THAT(link.ui.events, ElementsAre("box: Com port not open Error!",
-                                            "box: Com port not open Error!"));
+    EXPECT_THAT(link.ui.events,
+                ElementsAre("box: Com port not open Error!", "box: Com port not open Error!"));
   }
   sim::WatchConfig silent;
   silent.faults.dropAnswer = 1;

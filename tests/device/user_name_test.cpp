@@ -100,10 +100,8 @@ TEST(SerialNumber, BadTextIsRefusedBeforeAnythingIsSent) {
     const char* message;
   };
   const Case cases[] = {
-      {"1234567890", "SNO format Error!"},
-      {"", "SNO format Error(0~999999999)!"},
-      {"12a", "SNO format Error(0~999999999)!"},
-      {"-5", "SNO format Error(0~999999999)!"},
+      {"1234567890", "SNO format Error!"},       {"", "SNO format Error(0~999999999)!"},
+      {"12a", "SNO format Error(0~999999999)!"}, {"-5", "SNO format Error(0~999999999)!"},
       {"+5", "SNO format Error(0~999999999)!"},
   };
   for (const Case& c : cases) {
