@@ -21,8 +21,6 @@ namespace zq37::cli {
 
 namespace {
 
-constexpr const char* kResetQuestion = " Reset the watch's settings to the factory values?";
-
 std::string BoxNames() {
   std::string names;
   for (int b = 0; b < kSettingsBoxCount; ++b) {
@@ -100,7 +98,7 @@ int ResetSettings(WatchSession& session) {
   if (!session.Connect()) return 1;
   const bool extended = connection.extendedConfig == 1;
   int status = 1;
-  if (platform.ui->AskYesNo(kResetQuestion)) {
+  if (platform.ui->AskYesNo(kFactoryResetQuestion)) {
     status = FactoryResetSettings() == 0 ? 0 : 1;
     // Read back whatever the watch said, as the window does.
     if (ReadDeviceSettings(extended) == 0) PrintSettings(extended);
