@@ -1,7 +1,7 @@
 // The commands of the zq37 tool. Each returns the exit status: 0 done,
 // 1 failed, 2 wrong usage. Those that talk to the watch get its session,
-// started but not yet connected; they check their arguments before they
-// connect, so that wrong usage never wakes the watch.
+// which starts when they connect; they check their arguments before that,
+// so that wrong usage never wakes the watch (or starts a simulated one).
 #pragma once
 
 #include <string>

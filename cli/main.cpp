@@ -185,11 +185,8 @@ int main(int argc, char** argv) {
 
   zq37::cli::CliUi ui(yes);
   if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
+  // The command starts the session when it connects, after checking its arguments.
   zq37::cli::WatchSession session(ui, port, simulate);
-  if (!session.Start()) {
-    ui.ShowMessage(session.Error());
-    return 1;
-  }
   const int status = command->run(ui, &session, operands, flags);
   // The disconnect (the command's, or the session's at its end) says so.
   return session.WatchWentAway() ? 1 : status;

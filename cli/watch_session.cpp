@@ -46,10 +46,15 @@ bool WatchSession::Start() {
       return false;
     }
   }
+  started_ = true;
   return true;
 }
 
 bool WatchSession::Connect() {
+  if (!started_ && !Start()) {
+    ui_.ShowMessage(error_);
+    return false;
+  }
   connection = ConnectionState{};
   ConnectRequest request;
   request.portText = portPath_;

@@ -134,6 +134,10 @@ TEST_F(DeviceCommands, WrongUsageWakesNoWatch) {
     EXPECT_TRUE(Has(run.err, c.says)) << c.args << "\n" << run.err;
     EXPECT_EQ(run.out, "") << c.args;  // not even a connection
   }
+  // Wrong usage is told as such even when there is no watch to talk to.
+  const CliRun noPort = Zq37("settings --set UNIT=furlongs");
+  EXPECT_EQ(noPort.status, 2) << noPort.err;
+  EXPECT_TRUE(Has(noPort.err, "UNIT: 'furlongs' is not one of KM, MI, NM")) << noPort.err;
 }
 
 TEST_F(DeviceCommands, PoiGetSetAndDelete) {
