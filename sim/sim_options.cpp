@@ -78,7 +78,10 @@ std::string SimUsage() {
          "  --drop-answer N        the N-th answer is never sent\n"
          "  --corrupt-checksum N   the N-th answer carries a wrong checksum\n"
          "  --wrong-length N       the N-th answer is one payload byte off\n"
+         "  --wrong-length-count N ... and so are the N-1 answers after it (default 1)\n"
          "  --noise N              N stray bytes (never A0h) before every answer\n"
+         "  --false-starts N       N pairs of A0h and a byte other than A2h before every\n"
+         "                         answer\n"
          "  --stall-after N        after the N-th answer the watch stays silent\n"
          "  --vanish-after N       after the N-th answer the watch is unplugged\n"
          "\n"
@@ -129,7 +132,9 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
       {"--drop-answer", number(c.faults.dropAnswer)},
       {"--corrupt-checksum", number(c.faults.corruptChecksum)},
       {"--wrong-length", number(c.faults.wrongLength)},
+      {"--wrong-length-count", number(c.faults.wrongLengthCount)},
       {"--noise", number(c.faults.noiseBytes)},
+      {"--false-starts", number(c.faults.falseStarts)},
       {"--stall-after", number(c.faults.stallAfter)},
       {"--vanish-after", number(c.faults.vanishAfter)},
   };
