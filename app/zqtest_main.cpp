@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
@@ -24,8 +23,8 @@
 #include <initializer_list>
 
 #include "app/device_operation.h"
-#include "app/port_settings.h"
-#include "app/version.h"
+#include "device/port_settings.h"
+#include "device/version.h"
 #include "link/com_port.h"
 #include "link/platform.h"
 
@@ -51,7 +50,7 @@ std::vector<std::string> ItemsOf(const QComboBox* box) {
 
 }  // namespace
 
-TForm1::TForm1(QSettings& settings, QWidget* parent)
+TForm1::TForm1(SettingsStore& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -84,7 +83,7 @@ TForm1::TForm1(QSettings& settings, QWidget* parent)
             }
           });
   connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this] { StringGrid1DblClick(); });
-  mapBaseAddress_ = LoadMapBaseAddress(settings_);
+  mapBaseAddress_ = QString::fromStdString(LoadMapBaseAddress(settings_));
   // Enter works the Connect button, as in a dialog whose default it is.
   for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(key, this);
@@ -116,8 +115,8 @@ void TForm1::FormCreate() {
   RefreshPorts(true);
   const SavedPort saved = LoadPortSettings(settings_);
   ComboBox_COM_Baud->setCurrentIndex(saved.baudIndex);
-  if (!saved.comboText.isEmpty()) {
-    ComboBox_COM->setEditText(saved.comboText);
+  if (!saved.comboText.empty()) {
+    ComboBox_COM->setEditText(QString::fromStdString(saved.comboText));
   } else if (ComboBox_COM->count() > 0) {
     ComboBox_COM->setCurrentIndex(0);
   }

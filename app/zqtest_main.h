@@ -10,10 +10,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/connection.h"
 #include "app/drop_down_combo_box.h"
 #include "app/point_table_model.h"
+#include "device/connection.h"
 #include "device/device_settings.h"
+#include "device/settings_store.h"
 #include "link/port_list.h"
 #include "link/ui.h"
 
@@ -27,7 +28,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QSettings;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -37,7 +37,7 @@ namespace zq37 {
 class TForm1 : public QWidget, public Ui, public ConnectionView {
  public:
   // settings: where the port is kept between runs (owned by the caller).
-  explicit TForm1(QSettings& settings, QWidget* parent = nullptr);
+  explicit TForm1(SettingsStore& settings, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Lists these ports instead of the system's (the simulated watch's pty).
@@ -226,7 +226,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   // Disconnects, keeps the port for the next start and ends the program.
   void FinishExit();
 
-  QSettings& settings_;
+  SettingsStore& settings_;
   QString mapBaseAddress_;
   QTimer* Timer1 = nullptr;
   QFileSystemWatcher* deviceWatcher_ = nullptr;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/version.h"
+#include "device/version.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/watch_session.h"

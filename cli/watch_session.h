@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/connection.h"
+#include "device/connection.h"
 #include "link/clock.h"
 #include "link/ui.h"
 #include "sim/pty_server.h"

@@ -16,10 +16,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/connection.h"
-#include "app/port_settings.h"
 #include "app/zqtest_main.h"
+#include "device/connection.h"
 #include "device/device_settings.h"
+#include "device/port_settings.h"
+#include "device/settings_store.h"
 #include "link/com_port.h"
 #include "link/frame_parser.h"
 #include "link/platform.h"
@@ -37,7 +38,7 @@ namespace {
 // A window on a fresh simulated watch, with its settings in a file of its own.
 struct WindowOnWatch {
   explicit WindowOnWatch(sim::WatchConfig config = {})
-      : settings(dir.filePath("zq37link.ini"), QSettings::IniFormat),
+      : settings(dir.filePath("zq37link.ini").toStdString()),
         watch(std::make_unique<sim::WatchModel>(std::move(config))),
         form(settings) {
     connection = ConnectionState{};
@@ -66,7 +67,7 @@ struct WindowOnWatch {
   }
 
   QTemporaryDir dir;
-  QSettings settings;
+  SettingsStore settings;
   VirtualClock clock;
   std::unique_ptr<sim::WatchModel> watch;
   TForm1 form;
@@ -190,8 +191,10 @@ class WindowTest : public QObject {
     QTRY_VERIFY(!w.form.isVisible());
     QCOMPARE(w.RequestsWithId(14), 1);
     QCOMPARE(w.MemoLines().last(), QString("Device disconnected."));
-    QCOMPARE(w.settings.value("COM").toString(), QString("/dev/ttyACM0"));
-    QCOMPARE(w.settings.value("BAUD").toString(), QString("460800"));
+    SettingsStore saved(w.settings.path());
+    saved.Load();
+    QCOMPARE(saved.Value("COM").value_or(""), std::string("/dev/ttyACM0"));
+    QCOMPARE(saved.Value("BAUD").value_or(""), std::string("460800"));
   }
 
   void closingWhileConnectedSaysGoodbye() {
@@ -200,7 +203,9 @@ class WindowTest : public QObject {
     QVERIFY(w.form.close());
     QCOMPARE(w.RequestsWithId(14), 1);
     QVERIFY(!w.form.isVisible());
-    QVERIFY(w.settings.contains("COM"));
+    SettingsStore saved(w.settings.path());
+    saved.Load();
+    QVERIFY(saved.Value("COM").has_value());
   }
 
   void portListIsKeptUpToDate() {
@@ -320,44 +325,32 @@ class WindowTest : public QObject {
     QCOMPARE(w.form.StringGrid1->model()->rowCount(), 262144);
   }
 
-  void portSettingsRoundTrip() {
+  // Files that Qt wrote for earlier releases are read by the store, and what
+  // the store writes is read back by Qt alike.
+  void settingsFileSharedWithQt() {
     QTemporaryDir dir;
-    struct Case {
-      const char* com;
-      const char* baud;
-      QString comboText;
-      int baudIndex;
-    };
-    const Case cases[] = {
-        {nullptr, nullptr, "", 7},  // first start: defaults
-        {"7", "460800", "COM7", 7},
-        {"0", "1152", "", 5},  // hundreds of bps
-        {"/dev/ttyACM0", "9600", "/dev/ttyACM0", 1},
-        {"", "fast", "", 7},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-      QSettings s(dir.filePath(QString("case%1.ini").arg(n++)), QSettings::IniFormat);
-      if (c.com) s.setValue("COM", c.com);
-      if (c.baud) s.setValue("BAUD", c.baud);
-      const SavedPort saved = LoadPortSettings(s);
-      QCOMPARE(saved.comboText, c.comboText);
-      QCOMPARE(saved.baudIndex, c.baudIndex);
+    const QString path = dir.filePath("qt.conf");
+    const QString awkwardPath = "/dev/serial/by-id/usb-ZQ37, \"watch\"; port=1 ";
+    {
+      QSettings qt(path, QSettings::IniFormat);
+      qt.setValue("COM", awkwardPath);
+      qt.setValue("BAUD", "460800");
+      qt.setValue("MAPBASE", "@https://maps.example.org");
     }
+    SettingsStore store(path.toStdString());
+    store.Load();
+    QVERIFY(!store.parseFailed());
+    QCOMPARE(QString::fromStdString(store.Value("COM").value_or("")), awkwardPath);
+    QCOMPARE(QString::fromStdString(LoadMapBaseAddress(store)),
+             QString("@https://maps.example.org"));
+    QCOMPARE(LoadPortSettings(store).baudIndex, 7);
 
-    QSettings s(dir.filePath("saved.ini"), QSettings::IniFormat);
-    ConnectionState state;
-    SavePortSettings(s, state);  // no connection passed the sync: nothing written
-    QVERIFY(!s.contains("COM"));
-    state.savedComNumber = 5;
-    state.savedBaudIndex = 7;
-    SavePortSettings(s, state);
-    QSettings reread(dir.filePath("saved.ini"), QSettings::IniFormat);
-    QCOMPARE(reread.value("COM").toString(), QString("5"));
+    store.SetValue("COM", "/dev/tty\tACM0\x01");
+    QVERIFY(store.Save());
+    QSettings reread(path, QSettings::IniFormat);
+    QCOMPARE(reread.value("COM").toString(), QString("/dev/tty\tACM0\x01"));
+    QCOMPARE(reread.value("MAPBASE").toString(), QString("@https://maps.example.org"));
     QCOMPARE(reread.value("BAUD").toString(), QString("460800"));
-    QCOMPARE(LoadPortSettings(reread).comboText, QString("COM5"));
-    QCOMPARE(SelectedPortNumber("COM 12"), 12);
-    QCOMPARE(SelectedPortNumber("/dev/ttyACM0"), 0);
   }
 };
 

@@ -1,9 +1,9 @@
-#include "app/connection.h"
+#include "device/connection.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/version.h"
+#include "device/version.h"
 #include "link/com_port.h"
 #include "link/frame_io.h"
 #include "link/frame_parser.h"

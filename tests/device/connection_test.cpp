@@ -1,6 +1,6 @@
 // Connecting, identifying and disconnecting, against the simulated watch on
 // the virtual clock.
-#include "app/connection.h"
+#include "device/connection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
