@@ -10,11 +10,11 @@
 #include "link/frame_parser.h"
 #include "link/message_ids.h"
 #include "link/platform.h"
+#include "link/safe_file.h"
 #include "logdata/download_summary.h"
 #include "logdata/log_area.h"
 #include "logdata/log_clear.h"
 #include "logdata/point_table.h"
-#include "logdata/safe_file.h"
 #include "logdata/sbp_record.h"
 
 namespace zq37 {
@@ -41,6 +41,18 @@ void SendBlockRequest(uint32_t address, uint16_t length) {
   SendFrame(activePort, kMsgReadMemory, payload, sizeof payload);
 }
 
+// "<name>.partial", or "<name>.2.partial" and on when an older one is there:
+// a piece kept from an earlier failure may hold what the watch no longer has.
+std::string FreePartialName(const std::string& name) {
+  constexpr int kMaxNumber = 99;
+  for (int n = 1; n <= kMaxNumber; ++n) {
+    const std::string candidate =
+        n == 1 ? name + ".partial" : name + "." + std::to_string(n) + ".partial";
+    if (!FileExists(candidate)) return candidate;
+  }
+  return {};
+}
+
 uint32_t AnswerLengthField() { return RxFrame[2] | (RxFrame[3] << 8); }
 
 // The transfer itself: blocks from cyc_start until every logged byte is in
@@ -51,7 +63,7 @@ struct Transfer {
   uint8_t rty = 0;  // unanswered requests in total; wraps like the counter it stands for
   std::string stopReason;  // a memo line saying why, beyond the usual failure lines
 
-  void Run(const LogAreaInfoRecord& area, uint32_t total, SafeFileWriter& file) {
+  void Run(const LogAreaInfoRecord& area, uint32_t total, SafeFile& file) {
     Ui& ui = *platform.ui;
     const uint64_t areaEnd = uint64_t{area.addr} + area.size;
     uint32_t address = area.cyc_start;
@@ -79,7 +91,7 @@ struct Transfer {
         wrongLengths = 0;
         const uint8_t* block = RxFrame + kRxPayloadOffset;
         if (!file.Write(block, length)) {
-          stopReason = "Writing the file failed: " + file.Error();
+          stopReason = "Writing the file failed: " + file.error();
           return;
         }
         AddRecordsToPointTable(block, length / kSbpRecordSize);
@@ -140,8 +152,8 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
       return result;
     }
   }
-  SafeFileWriter file;
-  if (!file.Open(name)) {
+  SafeFile file(name);
+  if (name.empty() || !file.Open()) {
     ui.ShowMessage("Create file " + name + " failed!");
     result.outcome = DownloadOutcome::kCreateFailed;
     return result;
@@ -181,7 +193,10 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
   bool saved = false;
   if (complete) {
     saved = file.Commit();
-    if (!saved) transfer.stopReason = "Saving " + name + " failed: " + file.Error();
+    // Every byte came, but the file could not be put in place. The watch
+    // still holds the log (no erase follows a failure): the download can
+    // simply be run again.
+    if (!saved) transfer.stopReason = "Saving " + name + " failed: " + file.error();
   }
   const uint32_t elapsedMs = static_cast<uint32_t>(clock.NowMs() - startMs);
   result.bytesReceived = transfer.received;
@@ -195,13 +210,14 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
     result.outcome = DownloadOutcome::kFailed;
     if (!transfer.stopReason.empty()) ui.AppendMemoLine(transfer.stopReason);
     ui.AppendMemoLine("Failed to download log data!");
-    if (transfer.received > 0) {
-      result.partialFile = file.KeepAs(name + ".partial");
+    const std::string partial = FreePartialName(name);
+    if (!complete && transfer.received > 0 && !partial.empty() && file.KeepAs(partial)) {
+      result.partialFile = partial;
       ui.AppendMemoLine(Printf("The %u bytes received are kept in ", transfer.received) +
-                        result.partialFile +
-                        (existed ? "; " + name + " is left as it was." : "."));
+                        partial + (existed ? "; " + name + " is left as it was." : "."));
     } else {
       file.Discard();
+      if (existed) ui.AppendMemoLine(name + " is left as it was.");
     }
     ui.ShowMessage("Download failed!");
   }

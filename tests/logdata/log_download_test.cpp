@@ -271,19 +271,21 @@ TEST_F(LogDownloadTest, BlockNeverAnsweredFailsAndKeepsTheOldFileAndThePartialOn
 TEST_F(LogDownloadTest, BlockThatKeepsComingWithTheWrongLengthEndsTheDownload) {
   sim::WatchConfig c;
   c.logPoints = 312;
-  c.faults.wrongLength = 2;
+  c.faults.wrongLength = 3;  // from the second block on
   c.faults.wrongLengthCount = 1000;
   Plug(c);
-  WriteFile(folder_ / "kim.sbp.partial", {7});  // an older partial file is not replaced
-  const DownloadResult r = Download();
+  WriteFile(folder_ / "kim.sbp.partial", {7});  // an older piece is not replaced
+  const DownloadResult r = Download(/*header=*/false);
   EXPECT_EQ(r.outcome, DownloadOutcome::kFailed);
-  EXPECT_EQ(BlockRequests().size(), size_t{kMaxWrongLengthAnswers});
+  EXPECT_EQ(BlockRequests().size(), 1u + kMaxWrongLengthAnswers);
   EXPECT_THAT(Ui().memoLines,
-              Contains("Block at 00010000h answered with a wrong length 4 times!"));
+              Contains("Block at 00012000h answered with a wrong length 4 times!"));
   EXPECT_THAT(Ui().messages, ElementsAre("Download failed!"));
-  // Nothing but the header arrived: nothing is kept, nothing replaced.
-  EXPECT_TRUE(r.partialFile.empty());
-  EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp.partial"));
+  EXPECT_EQ(r.partialFile, (folder_ / "kim.sbp.2.partial").string());
+  const Bytes records = WatchRecords(c);
+  EXPECT_EQ(ReadFile(r.partialFile), Bytes(records.begin(), records.begin() + 8192));
+  EXPECT_EQ(ReadFile(folder_ / "kim.sbp.partial"), Bytes{7});
+  EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp.2.partial", "kim.sbp.partial"));
 }
 
 TEST_F(LogDownloadTest, AutoClearAfterTheFileIsSavedAwaitsTheQuickEraseEnd) {
