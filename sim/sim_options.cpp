@@ -43,6 +43,7 @@ std::string WithGpsVersion(const std::string& versionsText, const std::string& g
 
 SimOptions DefaultSimOptions() {
   SimOptions o;
+  o.config = DemoWatchConfig();
   o.config.bytesPerSecond = 0;
   return o;
 }
@@ -57,7 +58,7 @@ std::string SimUsage() {
          "  --link PATH            also make PATH a symbolic link to the device\n"
          "  --user NAME            user name, 1 to 15 characters (default kim)\n"
          "  --serial N             serial number (default 12345)\n"
-         "  --firmware TEXT        firmware version text (default V1.4Z0104O); a capital G\n"
+         "  --firmware TEXT        firmware version text (default V1.52G); a capital G\n"
          "                         means the 7-byte settings record\n"
          "  --gps-version TEXT     GPS version, the third field of the versions answer\n"
          "                         (default GN_3.84_3187)\n"

@@ -58,6 +58,16 @@ struct WatchConfig {
   SimFaults faults;
 };
 
+// The watch the programs simulate (zq37-sim, and --simulate in the window
+// and zq37): firmware whose text holds a G keeps the 7-byte settings record,
+// so a demonstration shows all ten settings filled. Tests build their
+// watches from WatchConfig's own defaults.
+inline WatchConfig DemoWatchConfig() {
+  WatchConfig config;
+  config.firmwareVersion = "V1.52G";
+  return config;
+}
+
 class WatchModel {
  public:
   explicit WatchModel(WatchConfig config);
