@@ -107,6 +107,9 @@ struct Transfer {
         return;
       }
       ui.SetGaugePosition(received);
+      // The waits pump only after 200 empty polls, which a steady stream of
+      // blocks never reaches: let the window show each block's rows.
+      ui.PumpMessages();
     }
   }
 };
