@@ -35,6 +35,17 @@ TEST(ClearLog, FullEraseAsksAndAwaitsItsOwnCompletion) {
   EXPECT_FALSE(link.ui.busy);
 }
 
+TEST(ClearLog, CompletionDuringTheFirstPauseIsNotLost) {
+  sim::WatchConfig c;
+  c.eraseMs = 300;  // done while the erase's first second is slept away
+  test::SimulatedLink link(c);
+  const uint64_t start = link.NowMs();
+  EXPECT_EQ(ClearLog(/*quick=*/true), kClearDone);
+  // The acknowledgement's wait, the pause, and one wait that finds the
+  // completion already there.
+  EXPECT_LT(link.NowMs() - start, 1000u + 2 * 150u);
+}
+
 TEST(ClearLog, NoToTheQuestionOrNoPortSendsNothing) {
   {
     test::SimulatedLink link;
