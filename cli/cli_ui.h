@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "link/ui.h"
 
@@ -37,6 +38,11 @@ class CliUi final : public Ui {
   void ClearBar();
 
   bool assumeYes_;
+  // Standard output and standard error reach the same place (a terminal,
+  // one file): a memo line that repeats the box just shown is not printed
+  // a second time.
+  bool oneDestination_;
+  std::string lastBox_;
   bool barOnTerminal_;
   bool barShown_ = false;
   int gaugeTag_ = 1;

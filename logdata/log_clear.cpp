@@ -53,7 +53,7 @@ int ClearLog(bool quick) {
     ui.PumpMessages();
     // An unplugged watch will not finish: no point in waiting out the rest
     // of the 98 waits (nearly two minutes).
-    if (activePort == nullptr || activePort->farSideGone) break;
+    if (activePort == nullptr || WatchGone()) break;
   }
   ui.SetGaugePosition(0);
   ui.AppendMemoLine("Time out, Failed to clear data");
