@@ -71,6 +71,7 @@ void TForm1::ConnectDeviceHandlers() {
   // Handlers that may also run without a click take the button that was clicked.
   const std::pair<QPushButton*, void (TForm1::*)(QPushButton*)> withSender[] = {
       {Button_Power_Off, &TForm1::Button_Power_OffClick},
+      {Button_off_and_clear, &TForm1::Button_off_and_clearClick},
       {Button_VCON_ON, &TForm1::Button_VCON_ONClick},
       {Button_GPSVCOM_OFF, &TForm1::Button_GPSVCOM_OFFClick},
       {Button_GPSPWRON, &TForm1::Button_GPSPWRONClick},

@@ -9,6 +9,7 @@
 #include "app/device_operation.h"
 #include "app/zqtest_main.h"
 #include "link/com_port.h"
+#include "logdata/log_clear.h"
 
 namespace zq37 {
 
@@ -73,6 +74,25 @@ void TForm1::Button_Power_OffClick(QPushButton* sender) {
   if (activePort != nullptr) SetEnabled(sender, false);
   // After the acknowledgement the disconnect leaves the button disabled.
   if (PowerOffDevice([this] { ToggleConnection(); }) == kServiceNotAcknowledged) {
+    SetEnabled(sender, true);
+  }
+}
+
+void TForm1::Button_off_and_clearClick(QPushButton* sender) {
+  if (DeviceBusy()) return;
+  DeviceOperation operation(*this);
+  // Without a port the button stays disabled.
+  SetEnabled(sender, false);
+  const auto quickClear = [this] {
+    const int result = ClearLog(/*quick=*/true);
+    if (result == kClearDone) {
+      connection.logPointCount = 0;
+      ShowDeviceInfo();
+    }
+    return result;
+  };
+  if (PowerOffAndClearLog(quickClear, [this] { ToggleConnection(); }) ==
+      kServiceNotAcknowledged) {
     SetEnabled(sender, true);
   }
 }

@@ -39,6 +39,7 @@ void TForm1::BitBtn_update_snoClick() {
   }
   // Whatever the watch answered, the production line's options follow; each
   // runs as an operation of its own.
+  if (CheckBox_auto_log_clear->isChecked()) Button_clearlogClick();
   if (CheckBox_auto_poweroff->isChecked()) Button_Power_OffClick(nullptr);
 }
 

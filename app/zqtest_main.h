@@ -17,6 +17,7 @@
 #include "device/service_commands.h"
 #include "device/settings_store.h"
 #include "link/port_list.h"
+#include "logdata/sbp_header.h"
 #include "link/ui.h"
 
 class QButtonGroup;
@@ -109,6 +110,12 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_debugClick(QPushButton* sender);
   void Button5Click();
   void Common_CommandDblClick();
+  // "Log Data": the log group, "Log_info" and "Test_SBP_Header"
+  void Button_downloadlogClick();
+  void Button_clearlogClick();
+  void Button_Log_infoClick();
+  void Test_SBP_HeaderClick();
+  void CheckBox_sbp_headerClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -257,6 +264,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void ToggleConnection();
   // The common shape of the single service commands.
   void RunServiceButton(QPushButton* sender, ServiceCommand command);
+  void ConnectLogDataHandlers();
   void FormCreate();
   void RefreshPorts(bool firstScan);
   void ReadSettingsIntoBoxes();
@@ -294,6 +302,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   bool commonButtonsShown_ = false;
   bool busyCursorShown_ = false;
   std::vector<std::string> previousScan_;
+  std::array<uint8_t, kSbpHeaderSize> sbpHeaderBuffer_{};
   std::string ownPort_;
 };
 

@@ -26,4 +26,14 @@ int UsageError(const std::string& what);
 // Where files go unless an option names a path.
 std::string CurrentDirectory();
 
+struct DownloadOptions {
+  std::string fileName;  // empty: the name the connection proposes
+  bool sbpHeader = true;
+  bool clearAfter = false;  // the quick erase, once the file is on disk
+};
+int RunDownload(WatchSession& session, const DownloadOptions& options);
+// The full erase unless quick; asks first (--yes answers).
+int RunClear(WatchSession& session, bool quick);
+int RunLogInfo(WatchSession& session);
+
 }  // namespace zq37::cli

@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/version.h"
@@ -22,8 +23,9 @@
 namespace {
 
 using Operands = std::vector<std::string>;
-// The command's own options that were given ("--clear").
-using Flags = std::set<std::string>;
+// The command's own options that were given, with their values ("" for an
+// option that takes none): flags.count("--clear"), flags.at("-o").
+using Flags = std::map<std::string, std::string>;
 
 struct Command {
   const char* name;
@@ -33,13 +35,20 @@ struct Command {
   std::vector<const char*> operands;
   // Commands that talk to the watch get its session; the others get null.
   std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&, const Flags&)> run;
-  // Options of this command alone, and whether operands beyond the named ones
-  // are taken (the command checks them itself).
-  std::vector<const char*> flags = {};
+  // The command's own options with what each does; "-o FILE" takes a value.
+  std::vector<std::pair<const char*, const char*>> flags = {};
+  // Whether operands beyond the named ones are taken (the command checks them).
   bool moreOperands = false;
-  // The usage line's arguments when the operands alone do not tell them.
+  // The usage line's arguments when the operands and options alone do not tell them.
   const char* synopsis = nullptr;
 };
+
+// The option's name without its value's name ("-o FILE" -> "-o").
+std::string FlagName(const char* flag) {
+  const std::string text = flag;
+  return text.substr(0, text.find(' '));
+}
+bool FlagTakesValue(const char* flag) { return std::strchr(flag, ' ') != nullptr; }
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -53,12 +62,32 @@ const std::vector<Command>& Commands() {
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags&) {
          return zq37::cli::RunTable(ui, files[0]);
        }},
-      {"top10", "read the ten best speeds and average speeds into ZQ37.SPD; --clear empties them",
+      {"download", "copy the watch's log into an SBP file (the name the connection proposes)",
        true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         zq37::cli::DownloadOptions options;
+         if (flags.count("-o")) options.fileName = flags.at("-o");
+         options.sbpHeader = flags.count("--no-header") == 0;
+         options.clearAfter = flags.count("--clear") > 0;
+         return zq37::cli::RunDownload(*session, options);
+       },
+       {{"-o FILE", "write the log to FILE instead of <user>_<serial>_<date>_<time>.sbp here"},
+        {"--no-header", "leave out the 64-byte header that names the watch"},
+        {"--clear", "erase the watch's log once the file is safely on disk"}}},
+      {"clear", "erase the watch's log (asks first, unless --yes)", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         return zq37::cli::RunClear(*session, flags.count("--quick") > 0);
+       },
+       {{"--quick", "the quick erase that follows a download, not the full one"}}},
+      {"log-info", "show where the watch keeps its log and how much it holds", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
+         return zq37::cli::RunLogInfo(*session);
+       }},
+      {"top10", "read the ten best speeds and average speeds into ZQ37.SPD", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          return zq37::cli::RunTop10(*session, flags.count("--clear") > 0);
        },
-       {"--clear"}},
+       {{"--clear", "then empty both lists in the watch (asks first, unless --yes)"}}},
       {"poi", "read, write or delete the watch's points of interest (slots 1 to 4)", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& operands, const Flags&) {
          return zq37::cli::RunPoi(*session, operands);
@@ -70,7 +99,9 @@ const std::vector<Command>& Commands() {
          return zq37::cli::RunSettings(*session, pairs, flags.count("--set") > 0,
                                        flags.count("--reset") > 0);
        },
-       {"--set", "--reset"}, true, "[--set NAME=VALUE... | --reset]"},
+       {{"--set", "write the settings named NAME=VALUE (e.g. GMT=+13:00 logging=smart)"},
+        {"--reset", "reset them to the factory values (asks first, unless --yes)"}},
+       true, "[--set NAME=VALUE... | --reset]"},
       {"username", "write the watch's user name (1 to 15 characters, blanks left out)", true,
        {"NAME"},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& name, const Flags&) {
@@ -102,12 +133,20 @@ void PrintUsage(FILE* to) {
 void PrintCommandUsage(const Command& c) {
   std::string arguments;
   for (const char* operand : c.operands) arguments += std::string(" ") + operand;
+  for (const auto& [flag, help] : c.flags) arguments += std::string(" [") + flag + "]";
   if (c.synopsis != nullptr) arguments = std::string(" ") + c.synopsis;
-  for (const char* flag : c.flags) {
-    if (c.synopsis == nullptr) arguments += std::string(" [") + flag + "]";
-  }
   if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
+  if (!c.flags.empty()) std::printf("\nOptions:\n");
+  for (const auto& [flag, help] : c.flags) std::printf("  %-14s %s\n", flag, help);
+}
+
+// The command's own option that argument names, or null.
+const char* FlagOf(const Command& c, const std::string& argument) {
+  for (const auto& [flag, help] : c.flags) {
+    if (argument == FlagName(flag)) return flag;
+  }
+  return nullptr;
 }
 
 using zq37::cli::UsageError;
@@ -150,14 +189,18 @@ int main(int argc, char** argv) {
     const std::string& a = args[i];
     if (optionsEnded || !LooksLikeOption(a)) {
       operands.push_back(a);
-    } else if (std::any_of(command->flags.begin(), command->flags.end(),
-                           [&a](const char* f) { return a == f; })) {
-      flags.insert(a);
     } else if (a == "--") {
       optionsEnded = true;
     } else if (a == "--help" || a == "-h") {
       PrintCommandUsage(*command);
       return 0;
+    } else if (const char* flag = FlagOf(*command, a)) {
+      std::string value;
+      if (FlagTakesValue(flag)) {
+        if (i + 1 >= args.size()) return UsageError(std::string(flag) + ": the value is missing");
+        value = args[++i];
+      }
+      flags[a] = value;
     } else if (!command->talksToWatch) {
       return UsageError("unknown option '" + a + "' for " + command->name);
     } else if (a == "--port") {

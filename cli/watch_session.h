@@ -41,6 +41,9 @@ class WatchSession {
 
   const std::string& Error() const { return error_; }
   const std::string& PortPath() const { return portPath_; }
+  // The log file the connection proposed (in the current directory); empty
+  // before a connection.
+  const std::string& ProposedFileName() const { return proposedFileName_; }
 
  private:
   Ui& ui_;
@@ -49,6 +52,7 @@ class WatchSession {
   bool wentAway_ = false;
   bool started_ = false;
   std::string error_;
+  std::string proposedFileName_;
   SteadyClock clock_;
   std::unique_ptr<sim::PtyWatchServer> simulatedWatch_;
 };

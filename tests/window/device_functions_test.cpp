@@ -143,16 +143,20 @@ class DeviceFunctionsTest : public QObject {
     QCOMPARE(w.form.Edit_username->text(), QString("sixteenletters!!"));
   }
 
-  void serialNumberThenTheAutomaticPowerOff() {
+  void serialNumberThenTheAutomaticClearAndPowerOff() {
     ConnectedWindow w;
     w.form.MaskEdit_sno->setEnabled(true);
     w.form.MaskEdit_sno->setInputMask(QString());
     w.form.MaskEdit_sno->setText("999999999");
+    w.form.CheckBox_auto_log_clear->setChecked(true);
     w.form.CheckBox_auto_poweroff->setChecked(true);
+    w.answerYes = true;
     const size_t before = w.watch->Requests().size();
     w.form.BitBtn_update_sno->click();
     QCOMPARE(w.form.Label_current_sno->text(), QString("999999999"));
-    QCOMPARE(w.RequestIdsSince(before), (std::vector<int>{5, 64, 14}));
+    QCOMPARE(w.questions, QStringList({" Clear log data?"}));
+    // The serial number, the log erase, the power off and the goodbye.
+    QCOMPARE(w.RequestIdsSince(before), (std::vector<int>{5, 5, 64, 14}));
     QCOMPARE(w.MemoLines().last(), QString("Remove USB Cable now."));
     QVERIFY(activePort == nullptr);
 
@@ -173,6 +177,21 @@ class DeviceFunctionsTest : public QObject {
     QVERIFY(activePort == nullptr);
     w.form.Button_Power_OffClick(nullptr);
     QCOMPARE(w.boxes, QStringList({"Com port error!"}));
+  }
+
+  void powerOffAndClearGoesOnWhenTheClearTimesOut() {
+    sim::WatchConfig config;
+    config.faults.dropAnswer = 9;  // seven answers of the connect, the erase's ack, its end
+    ConnectedWindow w(config);
+    QVERIFY(w.form.Button_off_and_clear->isEnabled());
+    w.form.Button_off_and_clear->click();
+    const QStringList lines = w.MemoLines();
+    QVERIFY(lines.contains("Time out, Failed to clear data"));
+    QCOMPARE(lines.mid(lines.indexOf("Log cleared.")),
+             QStringList({"Log cleared.", "Poweroff device...", "Device off OK.",
+                          "Device disconnected.", "Remove USB Cable now."}));
+    QVERIFY(!w.form.Button_off_and_clear->isEnabled());
+    QVERIFY(activePort == nullptr);
   }
 
   void coldStartHandsThePortOver() {
