@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "sim/sim_process.h"
+
 namespace {
 
 struct CliRun {
@@ -84,28 +86,37 @@ TEST_F(DeviceCommands, Top10ClearAsksFirst) {
 TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
   const CliRun show = Zq37("settings --simulate");
   EXPECT_EQ(show.status, 0) << show.out << show.err;
-  EXPECT_TRUE(Has(show.out, "LOGGING=1HZ\nMIN_SPEED=0\nUNIT=KM\nGMT=+00:00\nSPEED_AVG="))
+  EXPECT_TRUE(Has(show.out, "LOGGING=1HZ\nMIN_SPEED=0\nUNIT=KM\nGMT=+00:00\nSPEED_AVG=10S\n"
+                            "SPD_GENIE=0\nACTION_SPD=SPEED\nSPD_FONT=SMALL\nSPD_HISTORY=OFF\n"
+                            "SCROLL_SEC=1 SEC\nDevice disconnected."))
       << show.out;
-  EXPECT_TRUE(Has(show.err, "keeps only LOGGING, MIN_SPEED, UNIT and GMT")) << show.err;
 
-  const CliRun set = Zq37("settings --set logging=SMART GMT=+13:00 min_speed=5 --simulate");
+  const CliRun set =
+      Zq37("settings --set logging=SMART GMT=+13:00 min_speed=5 SCROLL_SEC=2.5sec --simulate");
   EXPECT_EQ(set.status, 0) << set.out << set.err;
   EXPECT_TRUE(Has(set.out, "Settings updated successfully.\n")) << set.out;
-
-  const CliRun longForm = Zq37("settings --set SPEED_AVG=10s --simulate");
-  EXPECT_EQ(longForm.status, 1) << longForm.out << longForm.err;
-  EXPECT_TRUE(Has(longForm.err, "SPEED_AVG is not kept by this watch's firmware")) << longForm.err;
-  EXPECT_FALSE(Has(longForm.out, "Settings updated")) << longForm.out;
 
   const CliRun reset = Zq37("settings --reset --simulate");
   EXPECT_EQ(reset.status, 1) << reset.out << reset.err;
   EXPECT_TRUE(Has(reset.err, " Reset the watch's settings to the factory values? No"));
   const CliRun resetYes = Zq37("settings --reset --yes --simulate");
   EXPECT_EQ(resetYes.status, 0) << resetYes.out << resetYes.err;
-  EXPECT_TRUE(Has(resetYes.out,
-                  "Settings reset successfully.\nSettings read successfully.\n"
-                  "LOGGING=1HZ\n"))
+  EXPECT_TRUE(Has(resetYes.out, "Settings reset successfully.\nSettings read successfully.\n"
+                                "LOGGING=1HZ\n"))
       << resetYes.out;
+}
+
+// A watch whose firmware keeps the 4-byte record: the other six cannot be set.
+TEST_F(DeviceCommands, SettingsTheFirmwareDoesNotKeepAreNotSent) {
+  zq37::sim::SimProcess watch(ZQ37_SIM_PROGRAM, {"--firmware", "V1.4Z0104O", "--bps", "46080"});
+  ASSERT_FALSE(watch.Path().empty());
+  const CliRun show = Zq37("settings --port " + watch.Path());
+  EXPECT_EQ(show.status, 0) << show.out << show.err;
+  EXPECT_TRUE(Has(show.err, "keeps only LOGGING, MIN_SPEED, UNIT and GMT")) << show.err;
+  const CliRun longForm = Zq37("settings --set UNIT=NM SPEED_AVG=20s --port " + watch.Path());
+  EXPECT_EQ(longForm.status, 1) << longForm.out << longForm.err;
+  EXPECT_TRUE(Has(longForm.err, "SPEED_AVG is not kept by this watch's firmware")) << longForm.err;
+  EXPECT_FALSE(Has(longForm.out, "Settings updated")) << longForm.out;
 }
 
 TEST_F(DeviceCommands, WrongUsageWakesNoWatch) {
