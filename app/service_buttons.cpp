@@ -91,8 +91,7 @@ void TForm1::Button_off_and_clearClick(QPushButton* sender) {
     }
     return result;
   };
-  if (PowerOffAndClearLog(quickClear, [this] { ToggleConnection(); }) ==
-      kServiceNotAcknowledged) {
+  if (PowerOffAndClearLog(quickClear, [this] { ToggleConnection(); }) == kServiceNotAcknowledged) {
     SetEnabled(sender, true);
   }
 }

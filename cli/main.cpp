@@ -6,7 +6,6 @@
 // Standard output carries the lines the window writes to its log (or, for a
 // command that writes a table, the table alone); message box texts go to
 // standard error. Exit status: 0 done, 1 failed, 2 wrong usage.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>

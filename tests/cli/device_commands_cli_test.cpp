@@ -86,9 +86,10 @@ TEST_F(DeviceCommands, Top10ClearAsksFirst) {
 TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
   const CliRun show = Zq37("settings --simulate");
   EXPECT_EQ(show.status, 0) << show.out << show.err;
-  EXPECT_TRUE(Has(show.out, "LOGGING=1HZ\nMIN_SPEED=0\nUNIT=KM\nGMT=+00:00\nSPEED_AVG=10S\n"
-                            "SPD_GENIE=0\nACTION_SPD=SPEED\nSPD_FONT=SMALL\nSPD_HISTORY=OFF\n"
-                            "SCROLL_SEC=1 SEC\nDevice disconnected."))
+  EXPECT_TRUE(Has(show.out,
+                  "LOGGING=1HZ\nMIN_SPEED=0\nUNIT=KM\nGMT=+00:00\nSPEED_AVG=10S\n"
+                  "SPD_GENIE=0\nACTION_SPD=SPEED\nSPD_FONT=SMALL\nSPD_HISTORY=OFF\n"
+                  "SCROLL_SEC=1 SEC\nDevice disconnected."))
       << show.out;
 
   const CliRun set =
@@ -101,8 +102,9 @@ TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
   EXPECT_TRUE(Has(reset.err, " Reset the watch's settings to the factory values? No"));
   const CliRun resetYes = Zq37("settings --reset --yes --simulate");
   EXPECT_EQ(resetYes.status, 0) << resetYes.out << resetYes.err;
-  EXPECT_TRUE(Has(resetYes.out, "Settings reset successfully.\nSettings read successfully.\n"
-                                "LOGGING=1HZ\n"))
+  EXPECT_TRUE(Has(resetYes.out,
+                  "Settings reset successfully.\nSettings read successfully.\n"
+                  "LOGGING=1HZ\n"))
       << resetYes.out;
 }
 
