@@ -282,26 +282,28 @@ void TForm1::BuildBrowsePage() {
 
 void TForm1::BuildTestPage() {
   QWidget* page = TabBIT;
-  BitBtn_Test = MakeButton(page, "Start ", 10, 10, 120, 34);
+  GroupBoxTestItems = new QGroupBox("Auto Test ", page);
+  GroupBoxTestItems->setGeometry(4, 4, 605, 256);
+  QWidget* group = GroupBoxTestItems;
+  BuildTestItems(group);
+  BitBtn_Test = MakeButton(group, "Start ", 475, 142, 120, 34);
   SetBold(BitBtn_Test, "red");
-  auto* autoTest = new QGroupBox("Auto Test ", page);
-  autoTest->setGeometry(10, 56, 420, 200);
-  CheckBox_TTFF = MakeCheck(autoTest, "GPS_TTFF", 10, 24, 120, false);
-  Button_VCON_ON = MakeButton(autoTest, "Enable NMEA", 10, 56, 120, 28);
-  Button_GPSVCOM_OFF = MakeButton(autoTest, "Disable NMEA", 140, 56, 120, 28);
-  Button_GPSPWROFF = MakeButton(autoTest, "GPS PWR OFF", 10, 92, 120, 28);
-  Button_GPSPWRON = MakeButton(autoTest, "GPS PWR ON", 140, 92, 120, 28);
-  Button_GPS_ColdStart = MakeButton(autoTest, "Cold Start", 10, 128, 120, 28);
+  // The service buttons share one row below the items.
+  Button_VCON_ON = MakeButton(group, "Enable NMEA", 10, 218, 94, 28);
+  Button_GPSVCOM_OFF = MakeButton(group, "Disable NMEA", 108, 218, 94, 28);
+  Button_GPSPWRON = MakeButton(group, "GPS PWR ON", 206, 218, 94, 28);
+  Button_GPSPWROFF = MakeButton(group, "GPS PWR OFF", 304, 218, 94, 28);
+  Button_GPS_ColdStart = MakeButton(group, "Cold Start", 402, 218, 94, 28);
+  Button_Reboot = MakeButton(group, "Reboot", 500, 218, 94, 28);
   SetBold(Button_GPS_ColdStart, "blue");
-  Button_Reboot = MakeButton(autoTest, "Reboot", 140, 128, 120, 28);
   SetBold(Button_Reboot, nullptr);
   for (QWidget* w : ServiceButtons()) {
     w->hide();
   }
   // The four verdicts share one place; only one is shown at a time.
-  const QRect verdict(450, 20, 150, 150);
+  const QRect verdict(475, 16, 120, 120);
   auto makeVerdict = [&](const char* file) {
-    auto* image = new QLabel(page);
+    auto* image = new QLabel(group);
     image->setGeometry(verdict);
     image->setPixmap(RenderArtwork(file, verdict.size()));
     return image;

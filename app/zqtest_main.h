@@ -14,6 +14,7 @@
 #include "app/point_table_model.h"
 #include "device/connection.h"
 #include "device/device_settings.h"
+#include "device/self_test.h"
 #include "device/service_commands.h"
 #include "device/settings_store.h"
 #include "link/port_list.h"
@@ -110,6 +111,12 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_debugClick(QPushButton* sender);
   void Button5Click();
   void Common_CommandDblClick();
+  // "Test": the production self-test and its two group toggles
+  void BitBtn_TestClick();
+  void Label_PCBA_TestClick();
+  void Label_VIS_TESTClick();
+  // Hides the four verdict pictures and shows the one of k (a TestVerdict).
+  void ShowTestVerdict(int k);
   // "Log Data": the log group, "Log_info" and "Test_SBP_Header"
   void Button_downloadlogClick();
   void Button_clearlogClick();
@@ -212,6 +219,23 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QLabel* ImageGREEN = nullptr;
   QLabel* ImageRED = nullptr;
   QLabel* ImageYELLOWx = nullptr;
+  QGroupBox* GroupBoxTestItems = nullptr;
+  // The test items' check boxes by Tag (CheckBox_RTC is CheckBox_TestItem[kTagRtc],
+  // CheckBox_TTFF is [kTagTtff]).
+  std::array<QCheckBox*, kTestItemCount> CheckBox_TestItem{};
+  QLabel* Label_PCBA_Test = nullptr;
+  QLabel* Label_VIS_TEST = nullptr;
+  QLineEdit* Edit_batt = nullptr;
+  QLineEdit* Edit_batt_std = nullptr;
+  QLineEdit* Edit_batt_vary = nullptr;
+  QLineEdit* Edit_GPS_SNR_min = nullptr;
+  QLineEdit* Edit_GPS_SNR_Read = nullptr;
+  QLineEdit* Edit_MAX_SNR_SID = nullptr;
+  QLineEdit* Edit_GPS_Ver_expectx = nullptr;
+  QLineEdit* Edit_GPS_Ver_Read = nullptr;
+  QLineEdit* Edit_TS_Ver_expectx = nullptr;
+  QLineEdit* Edit_TS_Ver_Read = nullptr;
+  QLineEdit* Edit_abort = nullptr;
 
   // The extra area beyond the window's right edge.
   QPlainTextEdit* Memo1 = nullptr;
@@ -260,6 +284,11 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void BuildExtraArea();
   void BuildDeviceExtras();
   void ConnectDeviceHandlers();
+  void BuildTestItems(QWidget* group);
+  void ConnectSelfTestHandlers();
+  // The test items' boxes as the self-test reads them.
+  TestItemBoxes TestItemBoxesShown() const;
+  void ShowSelfTest(const SelfTestDisplay& display);
   // Connects or disconnects inside a running operation (the work of Connect).
   void ToggleConnection();
   // The common shape of the single service commands.
@@ -300,6 +329,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   bool rescanIdle_ = true;
   bool serviceButtonsShown_ = false;
   bool commonButtonsShown_ = false;
+  bool pcbaGroupChecked_ = true;
+  bool visualGroupChecked_ = false;
   bool busyCursorShown_ = false;
   std::vector<std::string> previousScan_;
   std::array<uint8_t, kSbpHeaderSize> sbpHeaderBuffer_{};

@@ -4,6 +4,7 @@
 // so that wrong usage never wakes the watch (or starts a simulated one).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ int RunSettings(WatchSession& session, const std::vector<std::string>& pairs, bo
                 bool reset);
 int RunUserName(WatchSession& session, const std::string& name);
 int RunPowerOff(WatchSession& session);
+
+// The self-test's options; unset ones keep the values the "Test" page starts with.
+struct SelfTestOptions {
+  std::optional<std::string> items;  // NAME,NAME,...
+  std::optional<std::string> snrMin;
+  std::optional<std::string> gpsVersion;
+  std::optional<std::string> tsVersion;
+  std::optional<std::string> timeout;  // seconds
+};
+int RunSelfTest(WatchSession& session, const SelfTestOptions& options);
+// The names --items takes: the check boxes' captions, blanks as underscores.
+std::string SelfTestItemNames();
 
 // "zq37: what" and the hint on standard error; returns 2.
 int UsageError(const std::string& what);

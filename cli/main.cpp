@@ -49,6 +49,14 @@ std::string FlagName(const char* flag) {
 }
 bool FlagTakesValue(const char* flag) { return std::strchr(flag, ' ') != nullptr; }
 
+// The help of selftest's --items, with the names it takes.
+const char* SelfTestItemsHelp() {
+  static const std::string help = "the items to test (default RTC,SFM_ID,M-sensor_ID,"
+                                  "G-sensor_ID,Battery,GPS_RMC), any of: " +
+                                  zq37::cli::SelfTestItemNames();
+  return help.c_str();
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"identify", "connect, show the watch's firmware, log points, serial number and user",
@@ -106,6 +114,25 @@ const std::vector<Command>& Commands() {
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& name, const Flags&) {
          return zq37::cli::RunUserName(*session, name[0]);
        }},
+      {"selftest", "run the production self-test; exit status 0 only when every item passed",
+       true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         zq37::cli::SelfTestOptions options;
+         const auto take = [&](const char* flag, std::optional<std::string>& into) {
+           if (flags.count(flag)) into = flags.at(flag);
+         };
+         take("--items", options.items);
+         take("--snr-min", options.snrMin);
+         take("--gps-version", options.gpsVersion);
+         take("--ts-version", options.tsVersion);
+         take("--timeout", options.timeout);
+         return zq37::cli::RunSelfTest(*session, options);
+       },
+       {{"--items NAME,...", SelfTestItemsHelp()},
+        {"--snr-min N", "the weakest best-satellite SNR that passes GPS_SNR (default 40)"},
+        {"--gps-version TEXT", "text the GPS version must contain (default 0)"},
+        {"--ts-version TEXT", "text the touch-sensor version must contain (default 1)"},
+        {"--timeout SECONDS", "wait for the result this long, 6 to 65 (default 12)"}}},
       {"power-off", "switch the watch off", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunPowerOff(*session);

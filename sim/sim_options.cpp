@@ -66,6 +66,9 @@ std::string SimUsage() {
          "  --points N             records in the log (default 1234)\n"
          "  --wrapped              the log runs over the end of its area\n"
          "  --seed N               the logged session is built from N (default 37)\n"
+         "  --battery N            battery voltage in 0.01 V (default 423)\n"
+         "  --selftest-fail MASK   the self-test reports the items of this bit mask\n"
+         "                         (decimal) as failed, e.g. 8 for the flash id\n"
          "\n"
          "Timing:\n"
          "  --bps N                answer bytes per second; 0 (the default) sends each\n"
@@ -96,6 +99,12 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
   bool haveGpsVersion = false;
 
   using Setter = std::function<std::string(const std::string&)>;
+  auto centivolts = [&](const std::string& v) {
+    uint32_t value = 0;
+    if (!ParseU32(v, value) || value > UINT16_MAX) return "not a number from 0 to 65535: " + v;
+    c.batteryCentivolts = static_cast<uint16_t>(value);
+    return std::string{};
+  };
   auto number = [](uint32_t& field) -> Setter {
     return [&field](const std::string& v) {
       return ParseU32(v, field) ? std::string{} : "not a number from 0 to 4294967295: " + v;
@@ -127,6 +136,8 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
       {"--gps-nil", number(c.gpsNilAnswers)},
       {"--points", number(c.logPoints)},
       {"--seed", number(c.seed)},
+      {"--battery", centivolts},
+      {"--selftest-fail", number(c.selfTestFailBits)},
       {"--bps", number(c.bytesPerSecond)},
       {"--latency-us", number(c.answerLatencyUs)},
       {"--erase-ms", number(c.eraseMs)},

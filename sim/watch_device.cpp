@@ -11,7 +11,6 @@ namespace zq37::sim {
 
 namespace {
 
-constexpr uint32_t kBatteryCentivolts = 412;  // 4.12 V, a well charged cell
 constexpr uint16_t kBatterySecond = 87;       // charge estimate, per cent
 constexpr uint8_t kBestSatellite = 17;
 // The identity text of the SBP header has room for this many characters.
@@ -242,7 +241,7 @@ std::vector<Reply> WatchDevice::Handle(uint8_t id, const uint8_t* payload, size_
       return {Ack()};
     case kMsgBattery: {
       std::vector<uint8_t> p;
-      Append16(p, kBatteryCentivolts);
+      Append16(p, config_.batteryCentivolts);
       Append16(p, kBatterySecond);
       return {Answer(id, std::move(p))};
     }

@@ -35,6 +35,7 @@ struct WatchModel::State {
   WatchDevice device;
   RequestFramer framer;
   std::vector<std::vector<uint8_t>> requests;
+  std::vector<uint64_t> requestTimesUs;
   std::vector<PendingAnswer> pending;  // ordered by readyUs, equal times in arrival order
 
   std::vector<uint8_t> line;  // the answer going out now, noise included
@@ -126,6 +127,7 @@ void WatchModel::HostWrite(const uint8_t* data, size_t n, uint64_t nowUs) {
   s.Advance(nowUs);
   for (std::vector<uint8_t>& frame : s.framer.Feed(data, n)) {
     s.requests.push_back(frame);
+    s.requestTimesUs.push_back(nowUs);
     // A frame that fails its checksum is ignored, as the watch's firmware does.
     if (!FrameChecksumOk(frame)) continue;
     const size_t payloadLength = frame.size() - kFrameOverhead;
@@ -169,6 +171,10 @@ bool WatchModel::Vanished() const { return state_->vanished; }
 
 const std::vector<std::vector<uint8_t>>& WatchModel::Requests() const {
   return state_->requests;
+}
+
+const std::vector<uint64_t>& WatchModel::RequestTimesUs() const {
+  return state_->requestTimesUs;
 }
 
 const WatchConfig& WatchModel::Config() const { return state_->config; }

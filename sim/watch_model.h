@@ -53,6 +53,8 @@ struct WatchConfig {
   uint32_t seed = 37;                 // the logged sailing session is built from it
   uint32_t selfTestMs = 4000;         // from the self-test's acknowledgement to its result
   uint32_t selfTestFailBits = 0;      // self-test items that report a failure
+  // On the USB cable the charger holds the cell at about 4.23 V.
+  uint16_t batteryCentivolts = 423;
   uint32_t sectorEraseMs = 40;        // one 4096-byte sector of track memory
   // The GPS reports no satellite signal until it has run this long (started
   // by the signal-test or GPS-power command).
@@ -91,6 +93,8 @@ class WatchModel {
 
   // Every request frame received, as written on the wire.
   const std::vector<std::vector<uint8_t>>& Requests() const;
+  // When each of them arrived complete (microseconds, the caller's clock).
+  const std::vector<uint64_t>& RequestTimesUs() const;
 
   const WatchConfig& Config() const;
 

@@ -1,0 +1,138 @@
+// zq37 selftest [--items NAME,...] [--snr-min N] [--gps-version TEXT]
+//               [--ts-version TEXT] [--timeout SECONDS]: the production
+// self-test of the window's hidden "Test" page.
+//
+// NAME is a check box's caption with blanks as underscores, in any letter
+// case; without --items the board items that the page ticks at start are
+// tested. One line per asked item with PASS or FAIL, the battery, signal and
+// version readings, and the verdict last: PASS, FAIL or NO ANSWER. The exit
+// status is 0 only for PASS.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "device/self_test.h"
+
+namespace zq37::cli {
+
+namespace {
+
+std::string ItemName(const TestItem& item) {
+  std::string name = item.caption;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.size() <= 9 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The boxes --items ticks; a usage error for a name that is no item.
+int ParseItems(const std::string& list, TestItemBoxes& boxes) {
+  boxes.checked.fill(false);
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = list.find(',', at);
+    const std::string name = list.substr(at, comma == std::string::npos ? comma : comma - at);
+    const auto& items = TestItems();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const TestItem& item) {
+      return item.offered && Lower(ItemName(item)) == Lower(name);
+    });
+    if (found == items.end()) {
+      return UsageError("--items: '" + name + "' is not one of " + SelfTestItemNames());
+    }
+    boxes.checked[found->tag] = true;
+    if (comma == std::string::npos) return 0;
+    at = comma + 1;
+  }
+}
+
+// "expected TEXT: found" and the like, from the colour the window gives the box.
+std::string VersionLine(const char* what, const std::string& read, const std::string& expected,
+                        const std::optional<TestColour>& colour) {
+  std::string line = std::string(what) + ": " + read;
+  if (colour == TestColour::kGreen) line += " (contains \"" + expected + "\")";
+  if (colour == TestColour::kRed) line += " (does not contain \"" + expected + "\")";
+  return line;
+}
+
+void PrintOutcome(const SelfTestOutcome& out, const SelfTestRequest& request) {
+  // Nothing was sent: the message box said why.
+  if (!out.EndStepsDue()) return;
+  if (out.result == kSelfTestNotAcknowledged || out.result == kSelfTestNoResult) {
+    std::printf("Verdict: NO ANSWER\n");
+    return;
+  }
+  for (const TestItem& item : TestItems()) {
+    if (!request.boxes.checked[item.tag]) continue;
+    const uint32_t bit = item.tag == kTagGpsSnr ? kGpsSignalBit : TestItemBits[item.tag];
+    std::printf("%s: %s\n", ItemName(item).c_str(),
+                (out.testResult & bit) != 0 ? "PASS" : "FAIL");
+  }
+  std::printf("Battery: %u (0.01 V)\n", static_cast<unsigned>(out.batteryReading));
+  if (request.boxes.checked[kTagGpsSnr]) {
+    std::printf("GPS SNR: %u (satellite %u)\n", static_cast<unsigned>(out.snr),
+                static_cast<unsigned>(out.satellite));
+  }
+  if (out.versionsAsked && !out.versionsAnswered) std::printf("Versions: no answer\n");
+  if (out.versionsAnswered) {
+    std::printf("%s\n", VersionLine("GPS version", out.gpsVersion, request.gpsVersionExpected,
+                                    out.display.gpsVersionColour)
+                            .c_str());
+    std::printf("%s\n", VersionLine("TS version", out.tsVersion, request.tsVersionExpected,
+                                    out.display.tsVersionColour)
+                            .c_str());
+  }
+  std::printf("Verdict: %s\n", out.result == kSelfTestPassed ? "PASS" : "FAIL");
+}
+
+}  // namespace
+
+std::string SelfTestItemNames() {
+  std::string names;
+  for (const TestItem& item : TestItems()) {
+    if (item.offered) names += (names.empty() ? "" : ", ") + ItemName(item);
+  }
+  return names;
+}
+
+int RunSelfTest(WatchSession& session, const SelfTestOptions& options) {
+  SelfTestRequest request;
+  for (const TestItem& item : TestItems()) {
+    request.boxes.checked[item.tag] = item.checkedAtStart;
+    request.boxes.visible[item.tag] = item.offered;
+  }
+  if (options.items && ParseItems(*options.items, request.boxes) != 0) return 2;
+  if (options.snrMin) {
+    if (!AllDigits(*options.snrMin) || std::stoi(*options.snrMin) > 255) {
+      return UsageError("--snr-min: '" + *options.snrMin + "' is not a number from 0 to 255");
+    }
+    request.snrMinText = *options.snrMin;
+  }
+  if (options.timeout) {
+    if (!AllDigits(*options.timeout)) {
+      return UsageError("--timeout: '" + *options.timeout + "' is not a number of seconds");
+    }
+    request.abortText = *options.timeout;
+  }
+  if (options.gpsVersion) request.gpsVersionExpected = *options.gpsVersion;
+  if (options.tsVersion) request.tsVersionExpected = *options.tsVersion;
+
+  if (!session.Connect()) return 1;
+  SelfTestView quiet;
+  const SelfTestOutcome outcome = zq37::RunSelfTest(request, quiet);
+  PrintOutcome(outcome, request);
+  std::fflush(stdout);
+  session.Disconnect();
+  return outcome.result == kSelfTestPassed ? 0 : 1;
+}
+
+}  // namespace zq37::cli

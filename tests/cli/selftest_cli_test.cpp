@@ -1,0 +1,99 @@
+// zq37 selftest: the production self-test on a simulated watch, in real
+// time through a pseudo-terminal; the item lines, readings, verdict and exit
+// status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "sim/sim_process.h"
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs zq37 in folder, with a settings folder of its own.
+CliRun Zq37(const std::string& args, const std::filesystem::path& folder) {
+  const std::filesystem::path errPath = folder / "stderr.txt";
+  const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
+                              folder.string() + "' " + ZQ37_PROGRAM + " " + args + " 2>'" +
+                              errPath.string() + "' </dev/null";
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath);
+  run.err.assign(std::istreambuf_iterator<char>(err), {});
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class SelfTestCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zq37_cli_selftest_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  CliRun Zq37(const std::string& args) { return ::Zq37(args, folder_); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(SelfTestCommand, BoardItemsPassOnTheSimulatedWatch) {
+  const CliRun run = Zq37("selftest --simulate --items rtc,SFM_ID,battery,gps_rmc");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "RTC: PASS\nSFM_ID: PASS\nBattery: PASS\nGPS_RMC: PASS\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Battery: 423 (0.01 V)\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "GPS version: GN_3.84_3187 (does not contain \"0\")\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "TS version: TS2.10 (contains \"1\")\n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("Verdict: PASS\n")) << run.out;
+}
+
+TEST_F(SelfTestCommand, AFailedItemFailsTheRun) {
+  zq37::sim::SimProcess watch(ZQ37_SIM_PROGRAM, {"--selftest-fail", "8"});
+  ASSERT_FALSE(watch.Path().empty());
+  const CliRun run = Zq37("selftest --port " + watch.Path() + " --items SFM_ID,RTC");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "RTC: PASS\nSFM_ID: FAIL\n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("Verdict: FAIL\n")) << run.out;
+}
+
+TEST_F(SelfTestCommand, WrongUsageAndNothingToTest) {
+  for (const char* args : {"--items RTC,Clock", "--snr-min 256", "--snr-min -1",
+                           "--timeout soon", "--items"}) {
+    const CliRun run = Zq37(std::string("selftest --simulate ") + args);
+    EXPECT_EQ(run.status, 2) << args << run.err;
+  }
+  const CliRun help = Zq37("selftest --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(Has(help.out, "M-sensor_ID, G-sensor_ID, Battery, GPS_RMC, BUZZER, LCD+BK_Lite, "
+                            "VIBRATOR, Touch_Keys, GPS_SNR"))
+      << help.out;
+
+  const CliRun none = Zq37("selftest --simulate --items gps_snr");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(Has(none.err, "No check items selected!")) << none.err;
+  EXPECT_EQ(none.out.find("Verdict"), std::string::npos) << none.out;
+}
+
+}  // namespace
