@@ -77,9 +77,9 @@ void PrintOutcome(const SelfTestOutcome& out, const SelfTestRequest& request) {
     std::printf("%s: %s\n", ItemName(item).c_str(),
                 (out.testResult & bit) != 0 ? "PASS" : "FAIL");
   }
-  std::printf("Battery: %u (0.01 V)\n", static_cast<unsigned>(out.batteryReading));
+  std::printf("Battery reading: %u (0.01 V)\n", static_cast<unsigned>(out.batteryReading));
   if (request.boxes.checked[kTagGpsSnr]) {
-    std::printf("GPS SNR: %u (satellite %u)\n", static_cast<unsigned>(out.snr),
+    std::printf("GPS SNR reading: %u (satellite %u)\n", static_cast<unsigned>(out.snr),
                 static_cast<unsigned>(out.satellite));
   }
   if (out.versionsAsked && !out.versionsAnswered) std::printf("Versions: no answer\n");
@@ -129,9 +129,10 @@ int RunSelfTest(WatchSession& session, const SelfTestOptions& options) {
   if (!session.Connect()) return 1;
   SelfTestView quiet;
   const SelfTestOutcome outcome = zq37::RunSelfTest(request, quiet);
+  // The verdict is the last line, after the disconnect's.
+  session.Disconnect();
   PrintOutcome(outcome, request);
   std::fflush(stdout);
-  session.Disconnect();
   return outcome.result == kSelfTestPassed ? 0 : 1;
 }
 

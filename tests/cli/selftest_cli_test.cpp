@@ -63,7 +63,7 @@ TEST_F(SelfTestCommand, BoardItemsPassOnTheSimulatedWatch) {
   const CliRun run = Zq37("selftest --simulate --items rtc,SFM_ID,battery,gps_rmc");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_TRUE(Has(run.out, "RTC: PASS\nSFM_ID: PASS\nBattery: PASS\nGPS_RMC: PASS\n")) << run.out;
-  EXPECT_TRUE(Has(run.out, "Battery: 423 (0.01 V)\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Battery reading: 423 (0.01 V)\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "GPS version: GN_3.84_3187 (does not contain \"0\")\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "TS version: TS2.10 (contains \"1\")\n")) << run.out;
   EXPECT_TRUE(run.out.ends_with("Verdict: PASS\n")) << run.out;

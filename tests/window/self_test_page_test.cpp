@@ -147,11 +147,12 @@ class SelfTestPageTest : public QObject {
     w.form.CheckBox_auto_log_clear->setChecked(true);
     w.form.CheckBox_auto_poweroff->setChecked(true);
     w.form.BitBtn_TestClick();
+    // The power off ends the connection: 14 says goodbye.
     QCOMPARE(w.boxes, QStringList({"BIT Timeout Error"}));
     QVERIFY(w.form.ImageRED->isVisibleTo(w.form.TabBIT));
     QVERIFY(w.Shows(w.Box(kTagRtc), "#c0c0c0"));  // asked, never judged
     QCOMPARE(w.questions, QStringList({" Clear log data?"}));
-    QCOMPARE(w.RequestIdsSince(), std::vector<int>({kMsgSelfTest, kMsgPowerOff}));
+    QCOMPARE(w.RequestIdsSince(), std::vector<int>({kMsgSelfTest, kMsgPowerOff, kMsgEndConnection}));
     QVERIFY(activePort == nullptr);
     QVERIFY(w.form.BitBtn_Test->isEnabled());
   }
