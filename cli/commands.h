@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/watch_session.h"
 #include "link/ui.h"
@@ -12,5 +13,7 @@ namespace zq37::cli {
 
 int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
+// Gets every argument after "speeds" and reads them itself.
+int RunSpeeds(Ui& ui, const std::vector<std::string>& args);
 
 }  // namespace zq37::cli

@@ -30,6 +30,9 @@ struct Command {
   std::vector<const char*> operands;
   // Commands that talk to the watch get its session; the others get null.
   std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&)> run;
+  // The command reads its arguments (and answers --help) itself: it gets
+  // every argument after its name as an operand.
+  bool ownArguments = false;
 };
 
 const std::vector<Command>& Commands() {
@@ -44,6 +47,12 @@ const std::vector<Command>& Commands() {
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files) {
          return zq37::cli::RunTable(ui, files[0]);
        }},
+      {"speeds", "the speedsurfing results of an SBP file (2 s, 5 x 10 s, 500 m, alpha...)",
+       false, {"FILE.sbp"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& args) {
+         return zq37::cli::RunSpeeds(ui, args);
+       },
+       true},
   };
   return commands;
 }
@@ -97,6 +106,10 @@ int main(int argc, char** argv) {
     if (args[0] == c.name) command = &c;
   }
   if (command == nullptr) return UsageError("unknown command '" + args[0] + "'");
+  if (command->ownArguments) {
+    zq37::cli::CliUi ui(false);
+    return command->run(ui, nullptr, Operands(args.begin() + 1, args.end()));
+  }
 
   std::string port;
   bool simulate = false;

@@ -1,0 +1,92 @@
+#include "analysis/distance_windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "analysis/speed_rules.h"
+#include "analysis/time_windows.h"
+
+namespace zq37::analysis {
+
+namespace {
+
+constexpr double kEarthRadius = 6371008.8;  // mean radius, metres
+constexpr double kRadiansPerUnit = 1e-7 * std::numbers::pi / 180.0;
+
+// The difference of two longitudes, the short way round.
+double LongitudeStep(int32_t from, int32_t to) {
+  double step = static_cast<double>(to) - static_cast<double>(from);
+  if (step > 1800000000.0) step -= 3600000000.0;
+  if (step < -1800000000.0) step += 3600000000.0;
+  return step;
+}
+
+// Leaves room for rounding and for the small difference between one long
+// chord and the chords of the track beside it, so no start is skipped wrongly.
+constexpr double kSkipSlack = 0.5;
+
+}  // namespace
+
+double PositionDistance(const Sample& a, const Sample& b) {
+  const double midLat = (static_cast<double>(a.lat) + b.lat) * 0.5 * kRadiansPerUnit;
+  const double north = (static_cast<double>(b.lat) - a.lat) * kRadiansPerUnit;
+  const double east = LongitudeStep(a.lon, b.lon) * kRadiansPerUnit * std::cos(midLat);
+  return kEarthRadius * std::sqrt(north * north + east * east);
+}
+
+WindowResult BestDistanceWindow(const CleanLog& log, double minDistance) {
+  const std::vector<Sample>& s = log.samples;
+  WindowResult best;
+  for (const Segment& segment : log.segments) {
+    size_t b = segment.begin;
+    for (size_t a = segment.begin; a < segment.end; ++a) {
+      while (b < segment.end && s[b].distance - s[a].distance < minDistance) ++b;
+      if (b == segment.end) break;
+      const double speed = (s[b].distance - s[a].distance) * 1000.0 /
+                           static_cast<double>(s[b].timeMs - s[a].timeMs);
+      if (!best.found || speed > best.speed) best = Stretch(s, a, b);
+    }
+  }
+  return best;
+}
+
+WindowResult BestAlpha(const CleanLog& log) {
+  const std::vector<Sample>& s = log.samples;
+  WindowResult best;
+  std::vector<double> track;  // track length along the positions, per segment
+  for (const Segment& segment : log.segments) {
+    const size_t n = segment.end - segment.begin;
+    track.assign(n, 0.0);
+    for (size_t i = 1; i < n; ++i) {
+      track[i] = track[i - 1] +
+                 PositionDistance(s[segment.begin + i - 1], s[segment.begin + i]);
+    }
+    size_t lo = segment.begin;   // first start with at most the maximum sailed
+    size_t hi = segment.begin;   // first start with less than the minimum sailed
+    for (size_t b = segment.begin; b < segment.end; ++b) {
+      while (s[b].distance - s[lo].distance > kAlphaMaxDistance) ++lo;
+      while (hi <= b && s[b].distance - s[hi].distance >= kAlphaMinDistance) ++hi;
+      size_t a = lo;
+      while (a < hi) {
+        const double apart = PositionDistance(s[a], s[b]);
+        if (apart <= kAlphaProximity) {
+          const double speed = (s[b].distance - s[a].distance) * 1000.0 /
+                               static_cast<double>(s[b].timeMs - s[a].timeMs);
+          if (!best.found || speed > best.speed) best = Stretch(s, a, b);
+          ++a;
+          continue;
+        }
+        // No start before the track has come (apart - proximity) further
+        // can lie within the proximity of the end.
+        const double needed = track[a - segment.begin] + apart - kAlphaProximity - kSkipSlack;
+        const auto from = track.begin() + static_cast<std::ptrdiff_t>(a + 1 - segment.begin);
+        const auto to = track.begin() + static_cast<std::ptrdiff_t>(hi - segment.begin);
+        a = segment.begin + static_cast<size_t>(std::lower_bound(from, to, needed) - track.begin());
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace zq37::analysis

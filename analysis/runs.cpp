@@ -1,0 +1,96 @@
+#include "analysis/runs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "analysis/speed_rules.h"
+#include "analysis/time_windows.h"
+
+namespace zq37::analysis {
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+// The recent course of a run: sums of the unit vectors of its samples' courses
+// over the last kCourseMeanMs, kept as samples come and go.
+class RecentCourse {
+ public:
+  void Restart(const std::vector<Sample>& s, size_t at) {
+    tail_ = at;
+    east_ = north_ = 0;
+    Add(s[at]);
+  }
+  void Add(const Sample& sample) {
+    east_ += std::sin(sample.course * kRadiansPerDegree);
+    north_ += std::cos(sample.course * kRadiansPerDegree);
+  }
+  void DropOlderThan(const std::vector<Sample>& s, size_t now) {
+    while (tail_ < now && s[now].timeMs - s[tail_].timeMs > kCourseMeanMs) {
+      east_ -= std::sin(s[tail_].course * kRadiansPerDegree);
+      north_ -= std::cos(s[tail_].course * kRadiansPerDegree);
+      ++tail_;
+    }
+  }
+  // True when `course` turns away by more than kTurnDegrees from the mean.
+  // Courses that cancel out (no clear mean) never count as a turn.
+  bool TurnsAway(float course) const {
+    if (std::hypot(east_, north_) < 1e-6) return false;
+    const double mean = std::atan2(east_, north_) / kRadiansPerDegree;
+    double difference = std::fabs(course - mean);
+    difference = std::fmod(difference, 360.0);
+    if (difference > 180.0) difference = 360.0 - difference;
+    return difference > kTurnDegrees;
+  }
+
+ private:
+  size_t tail_ = 0;
+  double east_ = 0;
+  double north_ = 0;
+};
+
+}  // namespace
+
+std::vector<Run> CutRuns(const CleanLog& log) {
+  const std::vector<Sample>& s = log.samples;
+  std::vector<Run> runs;
+  RecentCourse recent;
+  for (const Segment& segment : log.segments) {
+    bool inRun = false;
+    for (size_t i = segment.begin; i < segment.end; ++i) {
+      if (s[i].speed < kRunMinSpeed) {
+        if (inRun) runs.back().end = i;
+        inRun = false;
+        continue;
+      }
+      if (inRun) {
+        recent.DropOlderThan(s, i);
+        if (!recent.TurnsAway(s[i].course)) {
+          recent.Add(s[i]);
+          continue;
+        }
+        runs.back().end = i;
+      }
+      runs.push_back({i, i});
+      recent.Restart(s, i);
+      inRun = true;
+    }
+    if (inRun) runs.back().end = segment.end;
+  }
+  return runs;
+}
+
+std::vector<WindowResult> BestWindowPerRun(const CleanLog& log, const std::vector<Run>& runs,
+                                           int64_t durationMs) {
+  std::vector<WindowResult> best;
+  for (const Run& run : runs) {
+    const WindowResult w = BestTimeWindow(log.samples, run.begin, run.end, durationMs);
+    if (w.found) best.push_back(w);
+  }
+  std::stable_sort(best.begin(), best.end(),
+                   [](const WindowResult& x, const WindowResult& y) { return x.speed > y.speed; });
+  return best;
+}
+
+}  // namespace zq37::analysis
