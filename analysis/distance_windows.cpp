@@ -45,7 +45,7 @@ WindowResult BestDistanceWindow(const CleanLog& log, double minDistance) {
       if (b == segment.end) break;
       const double speed = (s[b].distance - s[a].distance) * 1000.0 /
                            static_cast<double>(s[b].timeMs - s[a].timeMs);
-      if (!best.found || speed > best.speed) best = Stretch(s, a, b);
+      if (!best.found || speed > best.speed + kTieMargin) best = Stretch(s, a, b);
     }
   }
   return best;
@@ -73,7 +73,7 @@ WindowResult BestAlpha(const CleanLog& log) {
         if (apart <= kAlphaProximity) {
           const double speed = (s[b].distance - s[a].distance) * 1000.0 /
                                static_cast<double>(s[b].timeMs - s[a].timeMs);
-          if (!best.found || speed > best.speed) best = Stretch(s, a, b);
+          if (!best.found || speed > best.speed + kTieMargin) best = Stretch(s, a, b);
           ++a;
           continue;
         }

@@ -24,7 +24,7 @@ double Step(const std::vector<Sample>& s, size_t i) {
 }
 
 void Keep(WindowResult& best, const WindowResult& w) {
-  if (!best.found || w.speed > best.speed) best = w;
+  if (!best.found || w.speed > best.speed + kTieMargin) best = w;
 }
 
 }  // namespace

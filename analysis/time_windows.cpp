@@ -24,7 +24,7 @@ WindowResult BestTimeWindow(const std::vector<Sample>& samples, size_t begin, si
     const double distance = samples[b].distance - samples[a].distance;
     const double speed =
         distance * 1000.0 / static_cast<double>(samples[b].timeMs - samples[a].timeMs);
-    if (!best.found || speed > best.speed) best = Stretch(samples, a, b);
+    if (!best.found || speed > best.speed + kTieMargin) best = Stretch(samples, a, b);
   }
   return best;
 }
@@ -33,7 +33,7 @@ WindowResult BestTimeWindow(const CleanLog& log, int64_t durationMs) {
   WindowResult best;
   for (const Segment& segment : log.segments) {
     const WindowResult w = BestTimeWindow(log.samples, segment.begin, segment.end, durationMs);
-    if (w.found && (!best.found || w.speed > best.speed)) best = w;
+    if (w.found && (!best.found || w.speed > best.speed + kTieMargin)) best = w;
   }
   return best;
 }

@@ -6,6 +6,10 @@
 
 namespace zq37::analysis {
 
+// Windows whose speeds differ by less than this (m/s) are equally fast; the
+// earliest of them is the result, whatever the rounding of the sums.
+inline constexpr double kTieMargin = 1e-9;
+
 struct WindowResult {
   bool found = false;
   size_t first = 0;  // the sample where the stretch starts
