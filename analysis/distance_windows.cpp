@@ -54,35 +54,59 @@ WindowResult BestDistanceWindow(const CleanLog& log, double minDistance) {
 WindowResult BestAlpha(const CleanLog& log) {
   const std::vector<Sample>& s = log.samples;
   WindowResult best;
-  std::vector<double> track;  // track length along the positions, per segment
+  // Per sample of the segment: metres north and east of the equator and the
+  // zero meridian (the east scale still to be multiplied by the cosine of the
+  // latitude), that cosine, and the track length along the positions.
+  std::vector<double> north, east, cosLat, track;
+  auto apartSquared = [&](size_t i, size_t j) {
+    const double dn = north[j] - north[i];
+    double de = east[j] - east[i];
+    if (de > kEarthRadius * std::numbers::pi) de -= 2 * kEarthRadius * std::numbers::pi;
+    if (de < -kEarthRadius * std::numbers::pi) de += 2 * kEarthRadius * std::numbers::pi;
+    de *= (cosLat[i] + cosLat[j]) * 0.5;
+    return dn * dn + de * de;
+  };
   for (const Segment& segment : log.segments) {
     const size_t n = segment.end - segment.begin;
+    north.resize(n);
+    east.resize(n);
+    cosLat.resize(n);
     track.assign(n, 0.0);
-    for (size_t i = 1; i < n; ++i) {
-      track[i] = track[i - 1] +
-                 PositionDistance(s[segment.begin + i - 1], s[segment.begin + i]);
+    for (size_t i = 0; i < n; ++i) {
+      const Sample& sample = s[segment.begin + i];
+      north[i] = kEarthRadius * sample.lat * kRadiansPerUnit;
+      east[i] = kEarthRadius * sample.lon * kRadiansPerUnit;
+      cosLat[i] = std::cos(sample.lat * kRadiansPerUnit);
+      if (i > 0) track[i] = track[i - 1] + std::sqrt(apartSquared(i - 1, i));
     }
-    size_t lo = segment.begin;   // first start with at most the maximum sailed
-    size_t hi = segment.begin;   // first start with less than the minimum sailed
-    for (size_t b = segment.begin; b < segment.end; ++b) {
-      while (s[b].distance - s[lo].distance > kAlphaMaxDistance) ++lo;
-      while (hi <= b && s[b].distance - s[hi].distance >= kAlphaMinDistance) ++hi;
+    // Indices from here on are within the segment.
+    auto sailed = [&](size_t from, size_t to) {
+      return s[segment.begin + to].distance - s[segment.begin + from].distance;
+    };
+    size_t lo = 0;  // first start with at most the maximum sailed
+    size_t hi = 0;  // first start with less than the minimum sailed
+    for (size_t b = 0; b < n; ++b) {
+      while (sailed(lo, b) > kAlphaMaxDistance) ++lo;
+      while (hi <= b && sailed(hi, b) >= kAlphaMinDistance) ++hi;
       size_t a = lo;
       while (a < hi) {
-        const double apart = PositionDistance(s[a], s[b]);
-        if (apart <= kAlphaProximity) {
-          const double speed = (s[b].distance - s[a].distance) * 1000.0 /
-                               static_cast<double>(s[b].timeMs - s[a].timeMs);
-          if (!best.found || speed > best.speed + kTieMargin) best = Stretch(s, a, b);
+        const double squared = apartSquared(a, b);
+        if (squared <= kAlphaProximity * kAlphaProximity) {
+          const double speed = sailed(a, b) * 1000.0 /
+                               static_cast<double>(s[segment.begin + b].timeMs -
+                                                   s[segment.begin + a].timeMs);
+          if (!best.found || speed > best.speed + kTieMargin) {
+            best = Stretch(s, segment.begin + a, segment.begin + b);
+          }
           ++a;
           continue;
         }
-        // No start before the track has come (apart - proximity) further
+        // No start before the track has come (distance - proximity) further
         // can lie within the proximity of the end.
-        const double needed = track[a - segment.begin] + apart - kAlphaProximity - kSkipSlack;
-        const auto from = track.begin() + static_cast<std::ptrdiff_t>(a + 1 - segment.begin);
-        const auto to = track.begin() + static_cast<std::ptrdiff_t>(hi - segment.begin);
-        a = segment.begin + static_cast<size_t>(std::lower_bound(from, to, needed) - track.begin());
+        const double needed = track[a] + std::sqrt(squared) - kAlphaProximity - kSkipSlack;
+        const auto from = track.begin() + static_cast<std::ptrdiff_t>(a + 1);
+        const auto to = track.begin() + static_cast<std::ptrdiff_t>(hi);
+        a = static_cast<size_t>(std::lower_bound(from, to, needed) - track.begin());
       }
     }
   }

@@ -17,27 +17,33 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 // over the last kCourseMeanMs, kept as samples come and go.
 class RecentCourse {
  public:
-  void Restart(const std::vector<Sample>& s, size_t at) {
+  explicit RecentCourse(const std::vector<Sample>& s) : s_(s), east_(s.size()), north_(s.size()) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      east_[i] = std::sin(s[i].course * kRadiansPerDegree);
+      north_[i] = std::cos(s[i].course * kRadiansPerDegree);
+    }
+  }
+  void Restart(size_t at) {
     tail_ = at;
-    east_ = north_ = 0;
-    Add(s[at]);
+    eastSum_ = northSum_ = 0;
+    Add(at);
   }
-  void Add(const Sample& sample) {
-    east_ += std::sin(sample.course * kRadiansPerDegree);
-    north_ += std::cos(sample.course * kRadiansPerDegree);
+  void Add(size_t i) {
+    eastSum_ += east_[i];
+    northSum_ += north_[i];
   }
-  void DropOlderThan(const std::vector<Sample>& s, size_t now) {
-    while (tail_ < now && s[now].timeMs - s[tail_].timeMs > kCourseMeanMs) {
-      east_ -= std::sin(s[tail_].course * kRadiansPerDegree);
-      north_ -= std::cos(s[tail_].course * kRadiansPerDegree);
+  void DropOlderThan(size_t now) {
+    while (tail_ < now && s_[now].timeMs - s_[tail_].timeMs > kCourseMeanMs) {
+      eastSum_ -= east_[tail_];
+      northSum_ -= north_[tail_];
       ++tail_;
     }
   }
   // True when `course` turns away by more than kTurnDegrees from the mean.
   // Courses that cancel out (no clear mean) never count as a turn.
   bool TurnsAway(float course) const {
-    if (std::hypot(east_, north_) < 1e-6) return false;
-    const double mean = std::atan2(east_, north_) / kRadiansPerDegree;
+    if (std::hypot(eastSum_, northSum_) < 1e-6) return false;
+    const double mean = std::atan2(eastSum_, northSum_) / kRadiansPerDegree;
     double difference = std::fabs(course - mean);
     difference = std::fmod(difference, 360.0);
     if (difference > 180.0) difference = 360.0 - difference;
@@ -45,9 +51,12 @@ class RecentCourse {
   }
 
  private:
+  const std::vector<Sample>& s_;
+  std::vector<double> east_;  // the unit vector of each sample's course
+  std::vector<double> north_;
   size_t tail_ = 0;
-  double east_ = 0;
-  double north_ = 0;
+  double eastSum_ = 0;
+  double northSum_ = 0;
 };
 
 }  // namespace
@@ -55,7 +64,7 @@ class RecentCourse {
 std::vector<Run> CutRuns(const CleanLog& log) {
   const std::vector<Sample>& s = log.samples;
   std::vector<Run> runs;
-  RecentCourse recent;
+  RecentCourse recent(s);
   for (const Segment& segment : log.segments) {
     bool inRun = false;
     for (size_t i = segment.begin; i < segment.end; ++i) {
@@ -65,15 +74,15 @@ std::vector<Run> CutRuns(const CleanLog& log) {
         continue;
       }
       if (inRun) {
-        recent.DropOlderThan(s, i);
+        recent.DropOlderThan(i);
         if (!recent.TurnsAway(s[i].course)) {
-          recent.Add(s[i]);
+          recent.Add(i);
           continue;
         }
         runs.back().end = i;
       }
       runs.push_back({i, i});
-      recent.Restart(s, i);
+      recent.Restart(i);
       inRun = true;
     }
     if (inRun) runs.back().end = segment.end;
