@@ -82,6 +82,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_BrowseClick();
   void StringGrid1SelectCell(int column, int row);
   void StringGrid1DblClick();
+  // "Speeds": the speed results of the log in Edit_Filename (speeds_window.cpp).
+  void Button_SpeedsClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -152,6 +154,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QLabel* Label_convert_statistic = nullptr;
   QPushButton* Button_TOP10_Read = nullptr;
   QPushButton* Button_TOP10_Clear = nullptr;
+  QPushButton* Button_Speeds = nullptr;
   QProgressBar* CGauge_uart = nullptr;
 
   // "Browse"
@@ -210,6 +213,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void BuildTopArea();
   void BuildSettingsPage();
   void BuildLogDataPage();
+  void ConnectSpeedsButton();
   void BuildBrowsePage();
   void ShowPointTableColumns();
   QString ChooseSbpFile();
