@@ -47,6 +47,7 @@ SpeedPlot::SpeedPlot(const std::vector<analysis::Sample>& samples, QWidget* pare
   double top = 10;
   for (const analysis::Sample& s : samples_) top = std::max(top, analysis::ToKnots(s.speed));
   speedAxis_->setRange(0, top * 1.05);
+  speedAxis_->applyNiceNumbers();
   chart->addAxis(timeAxis_, Qt::AlignBottom);
   chart->addAxis(speedAxis_, Qt::AlignLeft);
 
@@ -101,11 +102,11 @@ void SpeedPlot::SetMarkers(const std::vector<Marker>& markers) {
   }
 }
 
-void SpeedPlot::SelectMarker(int index) {
+void SpeedPlot::SelectMarkers(const std::vector<int>& indices) {
   QList<QPointF> top;
   QList<QPointF> bottom;
-  if (index >= 0 && index < static_cast<int>(markers_.size())) {
-    const Marker& m = markers_[static_cast<size_t>(index)];
+  if (indices.size() == 1 && indices[0] >= 0 && indices[0] < static_cast<int>(markers_.size())) {
+    const Marker& m = markers_[static_cast<size_t>(indices[0])];
     const double ceiling = speedAxis_->max();
     top = {{ToMinutes(m.startMs), ceiling}, {ToMinutes(m.endMs), ceiling}};
     bottom = {{ToMinutes(m.startMs), 0}, {ToMinutes(m.endMs), 0}};
@@ -114,7 +115,8 @@ void SpeedPlot::SelectMarker(int index) {
   shadeBottom_->replace(bottom);
   for (size_t i = 0; i < markerSeries_.size(); ++i) {
     QPen pen = markerSeries_[i]->pen();
-    pen.setWidth(static_cast<int>(i) == index ? 5 : 3);
+    const bool chosen = std::find(indices.begin(), indices.end(), static_cast<int>(i)) != indices.end();
+    pen.setWidth(chosen ? 6 : 3);
     markerSeries_[i]->setPen(pen);
   }
 }
@@ -128,7 +130,26 @@ void SpeedPlot::ShowSpan(int64_t fromMs, int64_t toMs) {
   fromMs_ = fromMs;
   toMs_ = fromMs + span;
   timeAxis_->setRange(ToMinutes(fromMs_), ToMinutes(toMs_));
+  SetTimeTicks();
   RebuildLine();
+}
+
+// Ticks at round minutes or seconds, about six across the visible span.
+void SpeedPlot::SetTimeTicks() {
+  static constexpr double kSteps[] = {1 / 60.0, 2 / 60.0, 5 / 60.0, 10 / 60.0, 0.25, 0.5, 1, 2,
+                                      5, 10, 15, 30, 60, 120, 240, 480};
+  const double span = ToMinutes(toMs_) - ToMinutes(fromMs_);
+  double step = kSteps[std::size(kSteps) - 1];
+  for (double candidate : kSteps) {
+    if (span / candidate <= 8) {
+      step = candidate;
+      break;
+    }
+  }
+  timeAxis_->setTickType(QValueAxis::TicksDynamic);
+  timeAxis_->setTickAnchor(0);
+  timeAxis_->setTickInterval(step);
+  timeAxis_->setLabelFormat(step < 1 ? "%.2f" : "%.0f");
 }
 
 void SpeedPlot::RebuildLine() {

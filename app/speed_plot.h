@@ -28,8 +28,9 @@ class SpeedPlot : public QChartView {
   explicit SpeedPlot(const std::vector<analysis::Sample>& samples, QWidget* parent = nullptr);
 
   void SetMarkers(const std::vector<Marker>& markers);
-  // Shades the marker (an index into SetMarkers' list); -1 for none.
-  void SelectMarker(int index);
+  // Draws these markers (indices into SetMarkers' list) bold; a single one is
+  // also shaded.
+  void SelectMarkers(const std::vector<int>& indices);
   // Shows this span of the log (clamped to the log's own span).
   void ShowSpan(int64_t fromMs, int64_t toMs);
   void ShowAll();
@@ -49,6 +50,7 @@ class SpeedPlot : public QChartView {
   double ToMinutes(int64_t ms) const;
   int64_t ToMs(double minutes) const;
   void RebuildLine();
+  void SetTimeTicks();
 
   const std::vector<analysis::Sample>& samples_;
   int64_t originMs_ = 0;  // the x axis counts minutes from here

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kColourSteps = 32;
 constexpr int kMargin = 10;
+constexpr int kScaleHeight = 18;  // the colour scale below the track
 
 // Blue at rest, through cyan, green and yellow, to red at the top speed.
 QColor SpeedColour(double fraction) {
@@ -67,7 +68,7 @@ void SpeedTrackView::RenderTrack() {
   const double wide = std::max(1.0, (maxEast_ - minEast_) * eastScale_);
   const double tall = std::max(1.0, maxNorth_ - minNorth_);
   const double w = std::max(1, width() - 2 * kMargin);
-  const double h = std::max(1, height() - 2 * kMargin);
+  const double h = std::max(1, height() - 2 * kMargin - kScaleHeight);
   pixelsPerUnit_ = std::min(w / wide, h / tall);
   offset_ = QPointF(kMargin + (w - wide * pixelsPerUnit_) / 2, kMargin + (h - tall * pixelsPerUnit_) / 2);
 

@@ -77,8 +77,7 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(top);
   split->addWidget(speedPlot);
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 1);
+  split->setSizes({330, 390});
   auto* showAll = new QPushButton("Whole log", this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(split, 1);
@@ -123,8 +122,10 @@ void SpeedsWindow::FillTable() {
       resultTable->setItem(static_cast<int>(r), c, item);
     }
     resultTable->item(static_cast<int>(r), 0)->setForeground(colour);
-    // The distance sailed spans the whole log: it gets no bar on the plot.
-    const bool marked = w.found && std::string(rows_[r].key) != "distance";
+    // The distance sailed spans the whole log, and the 5 x 10 s are their
+    // five runs: they get no bar of their own on the plot.
+    const std::string key = rows_[r].key;
+    const bool marked = w.found && key != "distance" && key != "5x10s";
     markerOfRow_.push_back(marked ? static_cast<int>(markers.size()) : -1);
     if (marked) markers.push_back({w.startMs, w.endMs, w.speed, colour});
   }
@@ -136,7 +137,15 @@ void SpeedsWindow::SelectResult(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   if (resultTable->currentRow() != row) resultTable->setCurrentCell(row, 0);
   const analysis::WindowResult& w = *rows_[static_cast<size_t>(row)].result;
-  speedPlot->SelectMarker(markerOfRow_[static_cast<size_t>(row)]);
+  std::vector<int> markers = {markerOfRow_[static_cast<size_t>(row)]};
+  if (rows_[static_cast<size_t>(row)].result == &analysis_.results.fiveBy10s) {
+    // Its five runs follow it in the table.
+    markers = {markerOfRow_[static_cast<size_t>(row) + 1]};
+    for (size_t run = 2; run <= analysis::kFiveRunCount; ++run) {
+      markers.push_back(markerOfRow_[static_cast<size_t>(row) + run]);
+    }
+  }
+  speedPlot->SelectMarkers(markers);
   if (!w.found) {
     trackView->Highlight({});
     return;
