@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
       return ports;
     });
     form.SelectPort(QString::fromStdString(simulatedPort));
+    form.SetOwnPort(simulatedPort);
   }
   // Centred on the screen at start.
   if (const QScreen* screen = form.screen()) {

@@ -97,6 +97,7 @@ TForm1::TForm1(SettingsStore& settings, QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
   FormCreate();
+  EnableLongSettingsBoxes();
   Timer1->start();
 }
 
@@ -253,6 +254,7 @@ void TForm1::BitBtn_connectClick() {
   ConnectToggle(request, *this);
 
   const bool connected = connection.linkConnected == 1;
+  EnableLongSettingsBoxes();
   if (connected) {
     BitBtn_connect->setText("Disconnect");
     ComboBox_COM->setEnabled(false);
@@ -262,19 +264,33 @@ void TForm1::BitBtn_connectClick() {
       w->setEnabled(true);
     }
   } else {
-    BitBtn_connect->setText("Connect");
-    ComboBox_COM->setEnabled(true);
-    BitBtn_connect->setEnabled(true);
-    BitBtn_connect->setFocus();
-    Button_Power_Off->setEnabled(false);
-    Button_clearlog->setEnabled(false);
-    Button_off_and_clear->setEnabled(false);
+    ShowDisconnectedControls();
   }
   // The watch settles after a change of link state; the window keeps
   // repainting meanwhile, and the guard keeps every other operation out.
   SleepPumping(500);
   SetGaugeTag(1);
   BitBtn_connect->setEnabled(true);
+}
+
+void TForm1::ShowDisconnectedControls() {
+  BitBtn_connect->setText("Connect");
+  ComboBox_COM->setEnabled(true);
+  BitBtn_connect->setEnabled(true);
+  BitBtn_connect->setFocus();
+  Button_Power_Off->setEnabled(false);
+  Button_clearlog->setEnabled(false);
+  Button_off_and_clear->setEnabled(false);
+}
+
+void TForm1::DeviceOperationEnded() {
+  if (!WatchGone()) return;
+  AppendMemoLine(kWatchGoneLine);
+  CloseComPort(activePort);
+  activePort = nullptr;
+  connection.linkConnected = 0;
+  SetBusyCursor(false);
+  ShowDisconnectedControls();
 }
 
 void TForm1::ShowDeviceInfo() {
@@ -324,7 +340,9 @@ void TForm1::FinishExit() {
   exitRequested_ = false;
   if (activePort != nullptr) BitBtn_connectClick();
   SleepPumping(200);
-  SavePortSettings(settings_, connection);
+  if (ownPort_.empty() || connection.savedPortPath != ownPort_) {
+    SavePortSettings(settings_, connection);
+  }
   exiting_ = true;
   QCoreApplication::quit();
 }
@@ -408,7 +426,12 @@ void TForm1::OpenWithShell(std::string_view pathOrLink) {
     return;
   }
   const QUrl url = target.contains("://") ? QUrl(target) : QUrl::fromLocalFile(target);
-  QDesktopServices::openUrl(url);
+  if (!QDesktopServices::openUrl(url)) {
+    ShowMessage("Cannot open " + target.toStdString() +
+                ": no program on this computer is set up to open " +
+                (url.isLocalFile() ? "this kind of file." : "web links (a web browser).") +
+                " Install one, or open it yourself.");
+  }
 }
 
 }  // namespace zq37

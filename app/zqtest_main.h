@@ -44,6 +44,9 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void SetPortScanner(std::function<std::optional<std::vector<std::string>>()> scan);
   // Selects this text in the port list, as if typed.
   void SelectPort(const QString& text);
+  // A port the program made itself (its simulated watch): never kept as the
+  // port of the last good connection.
+  void SetOwnPort(const std::string& path) { ownPort_ = path; }
 
   // --- Ui ---
   void AppendMemoLine(std::string_view line) override;
@@ -229,6 +232,14 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   std::array<QWidget*, 7> ServiceButtons() const;
   // Disconnects, keeps the port for the next start and ends the program.
   void FinishExit();
+  // The controls of a window with no watch connected.
+  void ShowDisconnectedControls();
+  // The settings boxes that only the long settings record holds are usable
+  // only when the connected watch's firmware keeps them.
+  void EnableLongSettingsBoxes();
+  // Runs when the last operation on the watch has returned: a watch that
+  // went away meanwhile leaves the window disconnected.
+  void DeviceOperationEnded();
 
   SettingsStore& settings_;
   QString mapBaseAddress_;
@@ -247,6 +258,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   bool serviceButtonsShown_ = false;
   bool busyCursorShown_ = false;
   std::vector<std::string> previousScan_;
+  std::string ownPort_;
 };
 
 }  // namespace zq37

@@ -157,5 +157,7 @@ int main(int argc, char** argv) {
     ui.ShowMessage(session.Error());
     return 1;
   }
-  return command->run(ui, &session, operands);
+  const int status = command->run(ui, &session, operands);
+  // The disconnect (the command's, or the session's at its end) says so.
+  return session.WatchWentAway() ? 1 : status;
 }

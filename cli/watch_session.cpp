@@ -71,6 +71,7 @@ bool WatchSession::Connect() {
 }
 
 void WatchSession::Disconnect() {
+  if (WatchGone()) wentAway_ = true;
   CommandLineView view;
   if (connection.linkConnected == 1) ConnectToggle(ConnectRequest{}, view);
 }

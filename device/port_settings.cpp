@@ -28,6 +28,11 @@ bool ParseLong(const std::string& text, long& value) {
   return errno == 0 && end == text.c_str() + text.size();
 }
 
+// Pseudo-terminals are numbered anew for every terminal that opens: a saved
+// one may by now belong to someone's shell, which must never receive watch
+// commands. A link to one (zq37-sim --link PATH) has a path of its own.
+bool IsPseudoTerminal(const std::string& path) { return path.rfind("/dev/pts/", 0) == 0; }
+
 }  // namespace
 
 int BaudIndexOf(long value) {
@@ -48,7 +53,7 @@ SavedPort LoadPortSettings(const SettingsStore& settings) {
   long number = 0;
   if (ParseLong(com, number)) {
     if (number > 0) saved.comboText = "COM" + std::to_string(number);
-  } else if (!com.empty()) {
+  } else if (!com.empty() && !IsPseudoTerminal(com)) {
     saved.comboText = com;
   }
   return saved;
@@ -57,7 +62,7 @@ SavedPort LoadPortSettings(const SettingsStore& settings) {
 bool SavePortSettings(SettingsStore& settings, const ConnectionState& state) {
   if (state.savedComNumber != 0) {
     settings.SetValue("COM", std::to_string(state.savedComNumber));
-  } else if (!state.savedPortPath.empty()) {
+  } else if (!state.savedPortPath.empty() && !IsPseudoTerminal(state.savedPortPath)) {
     settings.SetValue("COM", state.savedPortPath);
   } else {
     return true;

@@ -21,7 +21,8 @@ struct SavedPort {
   int baudIndex = 0;
 };
 
-// What the settings hold; missing or unreadable values give the defaults.
+// What the settings hold; missing or unreadable values give the defaults. A
+// saved pseudo-terminal (/dev/pts/N) is ignored, and never saved.
 SavedPort LoadPortSettings(const SettingsStore& settings);
 // Writes the port of the last connection that passed the device sync;
 // nothing when there was none. False when the store could not be written.

@@ -110,6 +110,8 @@ TEST_F(SettingsStoreTest, PortValues) {
       {"0", "1152", "", 5},  // hundreds of bps
       {"/dev/ttyACM0", "9600", "/dev/ttyACM0", 1},
       {"", "fast", "", 7},
+      {"/dev/pts/3", "460800", "", 7},  // by now perhaps someone's terminal
+      {"/tmp/zq37", "460800", "/tmp/zq37", 7},  // a link to a simulated watch keeps working
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -130,6 +132,10 @@ TEST_F(SettingsStoreTest, PortValues) {
   state.savedBaudIndex = 7;
   ASSERT_TRUE(SavePortSettings(store, state));
   EXPECT_EQ(LoadPortSettings(Loaded(path)).comboText, "COM5");
+  state.savedComNumber = 0;
+  state.savedPortPath = "/dev/pts/4";
+  ASSERT_TRUE(SavePortSettings(store, state));
+  EXPECT_EQ(LoadPortSettings(Loaded(path)).comboText, "COM5");  // the good port stays
   EXPECT_EQ(SelectedPortNumber("COM 12"), 12);
   EXPECT_EQ(SelectedPortNumber("/dev/ttyACM0"), 0);
 }

@@ -164,11 +164,76 @@ class WindowTest : public QObject {
     WindowOnWatch w(config);
     w.form.BitBtn_connect->click();
     const int readsBefore = w.RequestsWithId(11);
+    w.form.yesNoHook = [](const QString&) { return true; };
     w.form.Button_Factory_Reset->click();
     QCOMPARE(w.boxes, QStringList({"Factory reset failed,"}));
     QCOMPARE(w.RequestsWithId(11), readsBefore + 1);
     QCOMPARE(w.MemoLines().last(), QString("Settings read successfully."));
     QVERIFY(w.form.Button_Factory_Reset->isEnabled());
+  }
+
+  void factoryResetAsksFirst() {
+    WindowOnWatch w;
+    w.form.BitBtn_connect->click();
+    const size_t requestsBefore = w.watch->Requests().size();
+    QStringList asked;
+    w.form.yesNoHook = [&](const QString& question) {
+      asked << question;
+      return false;
+    };
+    w.form.Button_Factory_Reset->click();
+    QCOMPARE(asked, QStringList({" Reset the watch's settings to the factory values?"}));
+    QCOMPARE(w.watch->Requests().size(), requestsBefore);  // No sends nothing
+  }
+
+  void settingsTheFirmwareDoesNotKeepCannotBeChanged() {
+    for (const char* firmware : {"V1.4Z0104O", "V2.0G15"}) {
+      sim::WatchConfig config;
+      config.firmwareVersion = firmware;
+      WindowOnWatch w(config);
+      w.form.BitBtn_connect->click();
+      const bool longRecord = std::string(firmware).find('G') != std::string::npos;
+      for (QComboBox* box : {w.form.ComboBox_SPEED_AVG, w.form.ComboBox_SPD_GENIE,
+                             w.form.ComboBox_ACTION_SPD, w.form.ComboBox_SPD_FONT,
+                             w.form.ComboBox_history, w.form.ComboBox_scroll_sec}) {
+        QCOMPARE(box->isEnabled(), longRecord);
+        QCOMPARE(box->toolTip().isEmpty(), longRecord);
+      }
+      QVERIFY(w.form.ComboBox_LOG->isEnabled());
+    }
+  }
+
+  void anUnpluggedWatchLeavesTheWindowDisconnected() {
+    sim::WatchConfig config;
+    config.faults.vanishAfter = 8;  // the seven answers of the connect, and one more
+    WindowOnWatch w(config);
+    w.form.BitBtn_connect->click();
+    QCOMPARE(w.form.BitBtn_connect->text(), QString("Disconnect"));
+    w.form.Button_Read_Config->click();
+    QCOMPARE(w.MemoLines().last(), QString("The watch was unplugged or stopped answering"));
+    QCOMPARE(w.MemoLines().count("The watch was unplugged or stopped answering"), 1);
+    QCOMPARE(w.form.BitBtn_connect->text(), QString("Connect"));
+    QVERIFY(w.form.ComboBox_COM->isEnabled());
+    QVERIFY(!w.form.Button_Power_Off->isEnabled());
+    QCOMPARE(activePort, nullptr);
+    QCOMPARE(connection.linkConnected, 0);
+  }
+
+  void itsOwnSimulatedPortIsNeverSaved() {
+    WindowOnWatch w;
+    w.form.SetOwnPort("/dev/ttyACM0");
+    w.form.BitBtn_connect->click();
+    QVERIFY(w.form.close());
+    SettingsStore saved(w.settings.path());
+    saved.Load();
+    QVERIFY(!saved.Value("COM").has_value());
+  }
+
+  void aLinkThatCannotOpenSaysSoInABox() {
+    WindowOnWatch w;  // offscreen, no program opens links
+    w.form.OpenWithShell("https://maps.example.org/maps?q=1,2");
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY(w.boxes[0].startsWith("Cannot open https://maps.example.org/maps?q=1,2: "));
   }
 
   void noSecondOperationWhileOneRuns_andExitWaits() {
@@ -305,6 +370,7 @@ class WindowTest : public QObject {
     w.form.fileDialogHook = [&] { return w.dir.filePath("missing.sbp"); };
     w.form.Load_SBP->click();
     QCOMPARE(w.boxes, QStringList({"Load SBP failed!"}));
+    QCOMPARE(w.MemoLines().last(), w.dir.filePath("missing.sbp") + ": No such file or directory");
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(w.form.Edit_Filename->text(), path);
   }
@@ -320,6 +386,9 @@ class WindowTest : public QObject {
     w.form.Load_SBP->click();
     QCOMPARE(w.MemoLines().mid(1),
              QStringList({"Total SBP file size=8388608, points=262144",
+                          "Warning: " + path +
+                              " does not look like a log of the watch (no SBP header, and most "
+                              "points have impossible times or positions).",
                           "The file is larger than 8388608 bytes: only the first 8388608 bytes "
                           "were loaded."}));
     QCOMPARE(w.form.StringGrid1->model()->rowCount(), 262144);
