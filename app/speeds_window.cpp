@@ -177,8 +177,12 @@ void TForm1::Button_SpeedsClick() {
   }
   const SbpFileImage image = LoadSbpFile(path.toStdString());
   if (image.result != kSbpLoadOk) {
+    AppendMemoLine(LoadFailureLine(path.toStdString(), image));
     ShowMessage("Load SBP failed!");
     return;
+  }
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+    AppendMemoLine(NotALogWarning(path.toStdString()));
   }
   SetBusyCursor(true);
   analysis::SpeedAnalysis analysis = analysis::AnalyseSbpBytes(image.bytes.data(), image.byteCount);

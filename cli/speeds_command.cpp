@@ -136,7 +136,11 @@ int RunSpeeds(Ui& ui, const std::vector<std::string>& args) {
   const SbpFileImage image = LoadSbpFile(options.path);
   if (image.result != kSbpLoadOk) {
     ui.ShowMessage("Load SBP failed!");
+    ui.ShowMessage(LoadFailureLine(options.path, image));
     return 1;
+  }
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+    ui.ShowMessage(NotALogWarning(options.path));
   }
   if (image.truncated) {
     ui.ShowMessage("Only the first " + std::to_string(kMaxSbpFileBytes) + " bytes of " +

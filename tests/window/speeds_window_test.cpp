@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -114,6 +115,7 @@ class SpeedsWindowTest : public QObject {
     w.form.Edit_Filename->setText(w.dir.filePath("missing.sbp"));
     w.form.Button_Speeds->click();
     QCOMPARE(w.boxes, QStringList({"Choose an SBP file first.", "Load SBP failed!"}));
+    QVERIFY(w.form.Memo_MP->toPlainText().contains("missing.sbp"));
     QVERIFY(w.Speeds() == nullptr);
   }
 };
