@@ -150,7 +150,9 @@ int RunSpeeds(Ui& ui, const std::vector<std::string>& args) {
       analysis::AnalyseSbpBytes(image.bytes.data(), image.byteCount);
   if (options.csv) {
     WriteCsv(analysis.results);
-    // The CSV stays machine-readable; the account of the samples goes aside.
+    // The CSV stays machine-readable; the account of the samples goes aside,
+    // after it where both reach one terminal.
+    std::fflush(stdout);
     std::fprintf(stderr, "%s\n", DiscardSummary(analysis.log).c_str());
   } else {
     WriteTable(analysis.results, options.kmh);
