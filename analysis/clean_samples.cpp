@@ -81,7 +81,12 @@ CleanLog CleanSamples(const SbpRecord* records, size_t count) {
       } else if (std::fabs(s.speed - last.speed) >
                  kMaxAcceleration * static_cast<double>(step) / 1000.0 + kSpeedNoise) {
         ++log.discarded.spikes;
-        continue;
+        if (log.segments.back().begin + 1 < log.samples.size()) continue;
+        // The segment's first sample has nothing to be checked against: when
+        // the next one disagrees, it is the first that goes, and the segment
+        // starts again here.
+        log.samples.pop_back();
+        s.distance = log.samples.empty() ? 0 : log.samples.back().distance;
       } else {
         s.distance = last.distance + s.speed * static_cast<double>(step) / 1000.0;
       }

@@ -71,6 +71,19 @@ TEST(SpeedResults, SamplesARiderWouldNotTrustAreLeftOutAndCounted) {
   EXPECT_EQ(a.log.segments.size(), 1u);
 }
 
+TEST(SpeedResults, ALogThatStartsWithASpikeLosesOnlyTheSpike) {
+  SyntheticSession s(1);
+  s.Sail(30, 20, 0);
+  std::vector<SbpRecord> records = s.Records();
+  records[0].sog = test::KnotsToSog(200);
+  const SpeedAnalysis a = AnalyseSpeeds(records.data(), records.size());
+  EXPECT_EQ(a.log.discarded.spikes, 1u);
+  EXPECT_EQ(a.log.gaps, 0u);
+  EXPECT_EQ(a.log.samples.size(), records.size() - 1);
+  EXPECT_EQ(a.log.samples.front().record, 1u);
+  EXPECT_NEAR(Knots(a.results.best10s), 20, kKnotTolerance);
+}
+
 TEST(SpeedResults, AlphaNeedsTheWayBack) {
   // 19 s at 25 kn is 244 m: out and back is 489 m sailed, ending where it began.
   const SpeedAnalysis outAndBack = Analyse(SyntheticSession(1, 25, 90).Sail(19, 25, 90).Sail(19, 25, 270));
