@@ -72,8 +72,8 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
   auto* top = new QSplitter(Qt::Horizontal);
   top->addWidget(resultTable);
   top->addWidget(trackView);
-  top->setStretchFactor(0, 3);
-  top->setStretchFactor(1, 2);
+  // The table whole, the track beside it.
+  top->setSizes({680, 320});
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(top);
   split->addWidget(speedPlot);
