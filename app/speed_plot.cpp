@@ -6,6 +6,7 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/speed_envelope.h"
 #include "analysis/utc_millis.h"
