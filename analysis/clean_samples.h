@@ -13,16 +13,16 @@
 namespace zq37::analysis {
 
 struct Sample {
-  int64_t timeMs = 0;     // fix time, milliseconds since 1970 (UTC)
-  double speed = 0;       // Doppler speed over ground, m/s
+  int64_t timeMs = 0;  // fix time, milliseconds since 1970 (UTC)
+  double speed = 0;    // Doppler speed over ground, m/s
   // Doppler distance sailed from the log's first sample to this one; it grows
   // by speed * dt at each sample except the first of a segment, so the
   // distance between two samples of one segment is a difference of two values.
   double distance = 0;
-  float course = 0;       // degrees, 0..360
-  int32_t lat = 0;        // 1e-7 degree, as logged
+  float course = 0;  // degrees, 0..360
+  int32_t lat = 0;   // 1e-7 degree, as logged
   int32_t lon = 0;
-  uint32_t record = 0;    // index of the record in the log
+  uint32_t record = 0;  // index of the record in the log
 };
 
 // Samples [begin, end) of a stretch of log without a gap, a backward or

@@ -43,8 +43,8 @@ WindowResult BestDistanceWindow(const CleanLog& log, double minDistance) {
     for (size_t a = segment.begin; a < segment.end; ++a) {
       while (b < segment.end && s[b].distance - s[a].distance < minDistance) ++b;
       if (b == segment.end) break;
-      const double speed = (s[b].distance - s[a].distance) * 1000.0 /
-                           static_cast<double>(s[b].timeMs - s[a].timeMs);
+      const double speed =
+          (s[b].distance - s[a].distance) * 1000.0 / static_cast<double>(s[b].timeMs - s[a].timeMs);
       if (!best.found || speed > best.speed + kTieMargin) best = Stretch(s, a, b);
     }
   }
@@ -92,9 +92,9 @@ WindowResult BestAlpha(const CleanLog& log) {
       while (a < hi) {
         const double squared = apartSquared(a, b);
         if (squared <= kAlphaProximity * kAlphaProximity) {
-          const double speed = sailed(a, b) * 1000.0 /
-                               static_cast<double>(s[segment.begin + b].timeMs -
-                                                   s[segment.begin + a].timeMs);
+          const double speed =
+              sailed(a, b) * 1000.0 /
+              static_cast<double>(s[segment.begin + b].timeMs - s[segment.begin + a].timeMs);
           if (!best.found || speed > best.speed + kTieMargin) {
             best = Stretch(s, segment.begin + a, segment.begin + b);
           }

@@ -91,10 +91,10 @@ std::vector<NamedResult> ResultRows(const SpeedResults& r) {
   };
   static const char* const kRunKeys[kFiveRunCount] = {"10s_run1", "10s_run2", "10s_run3",
                                                       "10s_run4", "10s_run5"};
-  static const char* const kRunLabels[kFiveRunCount] = {"  10 s run 1", "  10 s run 2",
-                                                        "  10 s run 3", "  10 s run 4",
-                                                        "  10 s run 5"};
-  for (int i = 0; i < kFiveRunCount; ++i) rows.push_back({kRunKeys[i], kRunLabels[i], &r.fiveRuns[i]});
+  static const char* const kRunLabels[kFiveRunCount] = {
+      "  10 s run 1", "  10 s run 2", "  10 s run 3", "  10 s run 4", "  10 s run 5"};
+  for (int i = 0; i < kFiveRunCount; ++i)
+    rows.push_back({kRunKeys[i], kRunLabels[i], &r.fiveRuns[i]});
   rows.push_back({"500m", "500 m", &r.best500m});
   rows.push_back({"nm", "Nautical mile", &r.bestNauticalMile});
   rows.push_back({"alpha500", "Alpha 500", &r.alpha500});

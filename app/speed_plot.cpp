@@ -39,8 +39,8 @@ SpeedPlot::SpeedPlot(const std::vector<analysis::Sample>& samples, QWidget* pare
   chart->legend()->hide();
   chart->setMargins(QMargins(4, 4, 4, 4));
   timeAxis_ = new QValueAxis;
-  timeAxis_->setTitleText(QString("minutes from %1")
-                              .arg(QString::fromStdString(analysis::FormatUtcMillis(originMs_))));
+  timeAxis_->setTitleText(
+      QString("minutes from %1").arg(QString::fromStdString(analysis::FormatUtcMillis(originMs_))));
   timeAxis_->setLabelFormat("%.1f");
   speedAxis_ = new QValueAxis;
   speedAxis_->setTitleText("knots");
@@ -116,7 +116,8 @@ void SpeedPlot::SelectMarkers(const std::vector<int>& indices) {
   shadeBottom_->replace(bottom);
   for (size_t i = 0; i < markerSeries_.size(); ++i) {
     QPen pen = markerSeries_[i]->pen();
-    const bool chosen = std::find(indices.begin(), indices.end(), static_cast<int>(i)) != indices.end();
+    const bool chosen =
+        std::find(indices.begin(), indices.end(), static_cast<int>(i)) != indices.end();
     pen.setWidth(chosen ? 6 : 3);
     markerSeries_[i]->setPen(pen);
   }
@@ -137,8 +138,8 @@ void SpeedPlot::ShowSpan(int64_t fromMs, int64_t toMs) {
 
 // Ticks at round minutes or seconds, about six across the visible span.
 void SpeedPlot::SetTimeTicks() {
-  static constexpr double kSteps[] = {1 / 60.0, 2 / 60.0, 5 / 60.0, 10 / 60.0, 0.25, 0.5, 1, 2,
-                                      5, 10, 15, 30, 60, 120, 240, 480};
+  static constexpr double kSteps[] = {1 / 60.0, 2 / 60.0, 5 / 60.0, 10 / 60.0, 0.25, 0.5, 1,   2,
+                                      5,        10,       15,       30,        60,   120, 240, 480};
   const double span = ToMinutes(toMs_) - ToMinutes(fromMs_);
   double step = kSteps[std::size(kSteps) - 1];
   for (double candidate : kSteps) {
@@ -170,7 +171,8 @@ void SpeedPlot::wheelEvent(QWheelEvent* event) {
   if (notches == 0) return;
   const double factor = std::pow(kWheelZoomPerNotch, notches);
   const int64_t pointerMs = ToMs(chart()->mapToValue(event->position(), line_).x());
-  const auto from = pointerMs - static_cast<int64_t>(static_cast<double>(pointerMs - fromMs_) * factor);
+  const auto from =
+      pointerMs - static_cast<int64_t>(static_cast<double>(pointerMs - fromMs_) * factor);
   const auto to = pointerMs + static_cast<int64_t>(static_cast<double>(toMs_ - pointerMs) * factor);
   ShowSpan(from, to);
   event->accept();
@@ -190,7 +192,8 @@ void SpeedPlot::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_) return QChartView::mouseMoveEvent(event);
   const double width = std::max(1.0, chart()->plotArea().width());
   const double pixels = event->position().x() - dragFrom_.x();
-  const auto shift = static_cast<int64_t>(pixels / width * static_cast<double>(dragToMs_ - dragFromMs_));
+  const auto shift =
+      static_cast<int64_t>(pixels / width * static_cast<double>(dragToMs_ - dragFromMs_));
   ShowSpan(dragFromMs_ - shift, dragToMs_ - shift);
   event->accept();
 }

@@ -39,8 +39,8 @@ SpeedTrackView::SpeedTrackView(const std::vector<analysis::Sample>& samples,
     latSum += s.lat;
     topSpeed_ = std::max(topSpeed_, s.speed);
   }
-  eastScale_ = std::cos(latSum / static_cast<double>(samples_.size()) * 1e-7 *
-                        std::numbers::pi / 180.0);
+  eastScale_ =
+      std::cos(latSum / static_cast<double>(samples_.size()) * 1e-7 * std::numbers::pi / 180.0);
 }
 
 QPointF SpeedTrackView::Project(const analysis::Sample& s) const {
@@ -70,7 +70,8 @@ void SpeedTrackView::RenderTrack() {
   const double w = std::max(1, width() - 2 * kMargin);
   const double h = std::max(1, height() - 2 * kMargin - kScaleHeight);
   pixelsPerUnit_ = std::min(w / wide, h / tall);
-  offset_ = QPointF(kMargin + (w - wide * pixelsPerUnit_) / 2, kMargin + (h - tall * pixelsPerUnit_) / 2);
+  offset_ =
+      QPointF(kMargin + (w - wide * pixelsPerUnit_) / 2, kMargin + (h - tall * pixelsPerUnit_) / 2);
 
   // Lines gathered by colour and drawn with one pen each; a step shorter than
   // half a pixel joins the next, so a long log costs what its picture needs.

@@ -36,9 +36,10 @@ QString Time(int64_t ms) { return QString::fromStdString(analysis::FormatUtcMill
 
 QString Summary(const analysis::CleanLog& log) {
   const analysis::DiscardCounts& d = log.discarded;
-  return QString("%1 records, %2 used. Left out: %3 impossible time, %4 HDOP over 5, "
-                 "%5 fewer than 5 satellites, %6 spikes. Log cut at %7 gaps, %8 repeated or "
-                 "backward times, %9 track breaks.")
+  return QString(
+             "%1 records, %2 used. Left out: %3 impossible time, %4 HDOP over 5, "
+             "%5 fewer than 5 satellites, %6 spikes. Log cut at %7 gaps, %8 repeated or "
+             "backward times, %9 track breaks.")
       .arg(log.recordCount)
       .arg(log.samples.size())
       .arg(d.badTime)
@@ -88,9 +89,7 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
 
   connect(resultTable, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { SelectResult(row); });
-  connect(showAll, &QPushButton::clicked, this, [this] {
-    speedPlot->ShowAll();
-  });
+  connect(showAll, &QPushButton::clicked, this, [this] { speedPlot->ShowAll(); });
   resize(1000, 720);
 }
 

@@ -4,17 +4,17 @@
 // shorter session of the same kind, in the same run.
 //
 //   speeds_bench [SHORT_SAMPLES]   default 36,000 (one hour at 10 Hz)
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "analysis/distance_windows.h"
 #include "analysis/plain_windows.h"
-#include "analysis/time_windows.h"
 #include "analysis/runs.h"
 #include "analysis/speed_results.h"
+#include "analysis/time_windows.h"
 #include "logdata/sbp_record.h"
 #include "sim/sailing_session.h"
 

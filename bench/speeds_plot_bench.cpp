@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
     plot->ShowSpan(from, from + hour);
     plot->grab();
   });
-  std::printf("speed plot of %zu samples, %dx%d: repaint %.1f ms (%d points drawn), "
-              "zoom + repaint %.1f ms, pan + repaint %.1f ms (target 50 ms)\n",
-              kept, plot->width(), plot->height(), whole, wholePoints, zoom, pan);
+  std::printf(
+      "speed plot of %zu samples, %dx%d: repaint %.1f ms (%d points drawn), "
+      "zoom + repaint %.1f ms, pan + repaint %.1f ms (target 50 ms)\n",
+      kept, plot->width(), plot->height(), whole, wholePoints, zoom, pan);
 
   // The same plot with every sample in the line.
   QChartView raw;

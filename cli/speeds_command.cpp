@@ -104,9 +104,9 @@ std::string DiscardSummary(const analysis::CleanLog& log) {
   return std::to_string(log.recordCount) + " records, " + std::to_string(log.samples.size()) +
          " used, " + std::to_string(d.Total()) + " left out: " + std::to_string(d.badTime) +
          " impossible time, " + std::to_string(d.poorHdop) + " HDOP over 5, " +
-         std::to_string(d.fewSatellites) + " fewer than 5 satellites, " +
-         std::to_string(d.spikes) + " spikes.\nLog cut at " + std::to_string(log.gaps) +
-         " gaps, " + std::to_string(log.timeSteps) + " repeated or backward times, " +
+         std::to_string(d.fewSatellites) + " fewer than 5 satellites, " + std::to_string(d.spikes) +
+         " spikes.\nLog cut at " + std::to_string(log.gaps) + " gaps, " +
+         std::to_string(log.timeSteps) + " repeated or backward times, " +
          std::to_string(log.trackBreaks) + " track breaks.";
 }
 

@@ -1,9 +1,10 @@
 // The speedsurfing results on sessions whose answers are known exactly, and
 // the fast window searches against the plain ones on a realistic log.
+#include "analysis/speed_results.h"
+
 #include <gtest/gtest.h>
 
 #include "analysis/plain_windows.h"
-#include "analysis/speed_results.h"
 #include "analysis/utc_millis.h"
 #include "sim/sailing_session.h"
 #include "tests/analysis/synthetic_session.h"
@@ -27,8 +28,8 @@ double Knots(const WindowResult& w) { return ToKnots(w.speed); }
 TEST(SpeedResults, AStraightLineAtTwentyKnotsGivesTwentyKnotsEverywhere) {
   const SpeedAnalysis a = Analyse(SyntheticSession(1).Sail(3700, 20, 45));
   const SpeedResults& r = a.results;
-  for (const WindowResult* w : {&r.best2s, &r.best10s, &r.best500m, &r.bestNauticalMile,
-                                &r.best1h, &r.distance, &r.fiveRuns[0]}) {
+  for (const WindowResult* w : {&r.best2s, &r.best10s, &r.best500m, &r.bestNauticalMile, &r.best1h,
+                                &r.distance, &r.fiveRuns[0]}) {
     ASSERT_TRUE(w->found);
     EXPECT_NEAR(Knots(*w), 20, kKnotTolerance);
   }
@@ -44,7 +45,8 @@ TEST(SpeedResults, AStraightLineAtTwentyKnotsGivesTwentyKnotsEverywhere) {
 }
 
 TEST(SpeedResults, ATwoSecondBurstIsTheBestTwoSecondsAndLiftsTheTenSeconds) {
-  const SpeedAnalysis a = Analyse(SyntheticSession(1).Sail(60, 20, 0).Sail(2, 30, 0).Sail(60, 20, 0));
+  const SpeedAnalysis a =
+      Analyse(SyntheticSession(1).Sail(60, 20, 0).Sail(2, 30, 0).Sail(60, 20, 0));
   EXPECT_NEAR(Knots(a.results.best2s), 30, kKnotTolerance);
   EXPECT_EQ(a.results.best2s.startMs, SyntheticSession::kStartMs + 60000);
   EXPECT_EQ(FormatUtcMillis(a.results.best2s.startMs), "2024-06-01T12:01:00.000Z");
@@ -53,11 +55,11 @@ TEST(SpeedResults, ATwoSecondBurstIsTheBestTwoSecondsAndLiftsTheTenSeconds) {
 
 TEST(SpeedResults, SamplesARiderWouldNotTrustAreLeftOutAndCounted) {
   SyntheticSession s(1);
-  s.Sail(30, 20, 0).Spike(200).Sail(30, 20, 0);            // a single spike
-  s.Spike(100).Spike(100).Spike(100).Sail(30, 20, 0);       // a spike of three samples
-  s.Sail(1, 40, 0).Last().hdop = 26;                        // HDOP 5.2
+  s.Sail(30, 20, 0).Spike(200).Sail(30, 20, 0);        // a single spike
+  s.Spike(100).Spike(100).Spike(100).Sail(30, 20, 0);  // a spike of three samples
+  s.Sail(1, 40, 0).Last().hdop = 26;                   // HDOP 5.2
   s.Sail(1, 40, 0).Last().svCount = 4;
-  s.Sail(1, 40, 0).Last().utc = 0;                          // no date
+  s.Sail(1, 40, 0).Last().utc = 0;  // no date
   s.Sail(1, 40, 0).Last().msec = 1000;
   s.Sail(30, 20, 0);
   const SpeedAnalysis a = Analyse(s);
@@ -86,7 +88,8 @@ TEST(SpeedResults, ALogThatStartsWithASpikeLosesOnlyTheSpike) {
 
 TEST(SpeedResults, AlphaNeedsTheWayBack) {
   // 19 s at 25 kn is 244 m: out and back is 489 m sailed, ending where it began.
-  const SpeedAnalysis outAndBack = Analyse(SyntheticSession(1, 25, 90).Sail(19, 25, 90).Sail(19, 25, 270));
+  const SpeedAnalysis outAndBack =
+      Analyse(SyntheticSession(1, 25, 90).Sail(19, 25, 90).Sail(19, 25, 270));
   ASSERT_TRUE(outAndBack.results.alpha500.found);
   EXPECT_NEAR(Knots(outAndBack.results.alpha500), 25, kKnotTolerance);
   EXPECT_GE(outAndBack.results.alpha500.distance, kAlphaMinDistance);
@@ -159,8 +162,8 @@ TEST(SpeedResults, FiveByTenTakesOneWindowFromEachOfFiveRuns) {
   const WindowResult& first = a.results.fiveRuns[0].startMs < a.results.fiveRuns[1].startMs
                                   ? a.results.fiveRuns[0]
                                   : a.results.fiveRuns[1];
-  const WindowResult& second = &first == &a.results.fiveRuns[0] ? a.results.fiveRuns[1]
-                                                                  : a.results.fiveRuns[0];
+  const WindowResult& second =
+      &first == &a.results.fiveRuns[0] ? a.results.fiveRuns[1] : a.results.fiveRuns[0];
   EXPECT_LE(first.endMs, SyntheticSession::kStartMs + 300000);
   EXPECT_GE(second.startMs, SyntheticSession::kStartMs + 300000);
 }
@@ -201,12 +204,12 @@ TEST(SpeedResults, TheFastSearchesFindWhatTryingEveryStartFinds) {
     WindowResult fast;
     WindowResult plain;
   };
-  for (const Pair& p : {Pair{"2s", a.results.best2s, PlainBestTimeWindow(a.log, k2sMs)},
-                        Pair{"10s", a.results.best10s, PlainBestTimeWindow(a.log, k10sMs)},
-                        Pair{"500m", a.results.best500m, PlainBestDistanceWindow(a.log, k500m)},
-                        Pair{"nm", a.results.bestNauticalMile,
-                             PlainBestDistanceWindow(a.log, kNauticalMile)},
-                        Pair{"alpha", a.results.alpha500, PlainBestAlpha(a.log)}}) {
+  for (const Pair& p :
+       {Pair{"2s", a.results.best2s, PlainBestTimeWindow(a.log, k2sMs)},
+        Pair{"10s", a.results.best10s, PlainBestTimeWindow(a.log, k10sMs)},
+        Pair{"500m", a.results.best500m, PlainBestDistanceWindow(a.log, k500m)},
+        Pair{"nm", a.results.bestNauticalMile, PlainBestDistanceWindow(a.log, kNauticalMile)},
+        Pair{"alpha", a.results.alpha500, PlainBestAlpha(a.log)}}) {
     ASSERT_TRUE(p.fast.found) << p.name;
     ASSERT_TRUE(p.plain.found) << p.name;
     EXPECT_NEAR(p.fast.speed, p.plain.speed, 1e-9) << p.name;

@@ -1,7 +1,6 @@
 // zq37 speeds as a user runs it: the CSV a script reads, the table, the
 // rules in --help and the failures.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +36,8 @@ std::string WriteSession(const zq37::test::SyntheticSession& session, const char
   const std::string path = testing::TempDir() + name;
   const std::vector<uint8_t> bytes = session.Bytes();
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -52,8 +52,7 @@ TEST(Zq37Speeds, CsvHasOneRowPerResultAndEmptyFieldsForAbsentOnes) {
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   ASSERT_EQ(rows.size(), 14u) << run.out;
   EXPECT_EQ(rows[0], "result,knots,kmh,start_utc,end_utc,distance_m");
-  EXPECT_EQ(rows[1],
-            "2s,29.994,55.548,2024-06-01T12:01:00.000Z,2024-06-01T12:01:02.000Z,30.9");
+  EXPECT_EQ(rows[1], "2s,29.994,55.548,2024-06-01T12:01:00.000Z,2024-06-01T12:01:02.000Z,30.9");
   EXPECT_EQ(rows[3], "5x10s,,,,,");
   EXPECT_EQ(rows[4].rfind("10s_run1,22.", 0), 0u) << rows[4];
   EXPECT_EQ(rows[5], "10s_run2,,,,,");

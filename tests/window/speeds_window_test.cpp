@@ -1,6 +1,8 @@
 // "Speeds" on the "Log Data" page: the window it opens on a log with known
 // results, how choosing a result, the wheel and dragging move the plot, and
 // the boxes when there is no log to analyse.
+#include "app/speeds_window.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +15,6 @@
 
 #include "app/speed_plot.h"
 #include "app/speed_track_view.h"
-#include "app/speeds_window.h"
 #include "app/zqtest_main.h"
 #include "device/settings_store.h"
 #include "tests/analysis/synthetic_session.h"
