@@ -13,7 +13,22 @@ namespace zq37::cli {
 
 int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
-// Gets every argument after "speeds" and reads them itself.
-int RunSpeeds(Ui& ui, const std::vector<std::string>& args);
+struct SpeedsOptions {
+  bool kmh = false;  // the table's speeds in km/h
+  bool csv = false;  // the machine-readable table
+};
+int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options);
+// The rules the speed results follow, as `zq37 speeds --help` states them.
+extern const char* const kSpeedsRules;
+
+struct DownloadOptions {
+  std::string fileName;  // empty: the name the connection proposes
+  bool sbpHeader = true;
+  bool clearAfter = false;  // the quick erase, once the file is on disk
+};
+int RunDownload(WatchSession& session, const DownloadOptions& options);
+// The full erase unless quick; asks first (--yes answers).
+int RunClear(WatchSession& session, bool quick);
+int RunLogInfo(WatchSession& session);
 
 }  // namespace zq37::cli

@@ -1,8 +1,7 @@
 // zq37 speeds FILE.sbp [--kmh] [--csv]: the speedsurfing results of an SBP
 // log as a table (or CSV), with the samples left out and why. Standard output
 // carries the table alone; what the window would show in a box goes to
-// standard error. The command reads its own arguments, so that its --help can
-// state the rules the results follow.
+// standard error. Its --help states the rules the results follow.
 #include <cstdio>
 #include <string>
 
@@ -13,19 +12,11 @@
 
 namespace zq37::cli {
 
-namespace {
-
-constexpr const char* kSpeedsHelp =
-    "Usage: zq37 speeds FILE.sbp [--kmh] [--csv]\n"
-    "\n"
-    "The speedsurfing results of an SBP log: each result with its start and end\n"
-    "time (UTC), its distance and its speed, the five 10-second runs, and how many\n"
-    "samples were left out and why.\n"
-    "\n"
-    "  --kmh   speeds in km/h (default: knots)\n"
-    "  --csv   machine-readable: result,knots,kmh,start_utc,end_utc,distance_m;\n"
-    "          rows 2s, 10s, 5x10s, 10s_run1..10s_run5, 500m, nm, alpha500, 1h,\n"
-    "          distance; a result that is absent has empty fields\n"
+const char* const kSpeedsRules =
+    "Each result with its start and end time (UTC), its distance and its speed;\n"
+    "the five 10-second runs; the samples left out and why. CSV rows: 2s, 10s,\n"
+    "5x10s, 10s_run1..10s_run5, 500m, nm, alpha500, 1h, distance; a result that\n"
+    "is absent has empty fields.\n"
     "\n"
     "Rules:\n"
     "  Speeds are the Doppler speeds of the fixes. A sample stands for the time\n"
@@ -50,16 +41,7 @@ constexpr const char* kSpeedsHelp =
     "  Distance: what was sailed faster than 5 kn.\n"
     "  A result the log has too few good samples for is absent, never 0.\n";
 
-struct SpeedsOptions {
-  std::string path;
-  bool kmh = false;
-  bool csv = false;
-};
-
-int Usage(const std::string& what) {
-  std::fprintf(stderr, "zq37: %s\nTry 'zq37 speeds --help'.\n", what.c_str());
-  return 2;
-}
+namespace {
 
 std::string Fixed(double value, int decimals) {
   char text[64];
@@ -112,40 +94,19 @@ std::string DiscardSummary(const analysis::CleanLog& log) {
 
 }  // namespace
 
-int RunSpeeds(Ui& ui, const std::vector<std::string>& args) {
-  SpeedsOptions options;
-  bool optionsEnded = false;
-  for (const std::string& a : args) {
-    if (optionsEnded || a.empty() || a[0] != '-') {
-      if (!options.path.empty()) return Usage("unexpected argument '" + a + "' for speeds");
-      options.path = a;
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--help" || a == "-h") {
-      std::fputs(kSpeedsHelp, stdout);
-      return 0;
-    } else if (a == "--kmh") {
-      options.kmh = true;
-    } else if (a == "--csv") {
-      options.csv = true;
-    } else {
-      return Usage("unknown option '" + a + "' for speeds");
-    }
-  }
-  if (options.path.empty()) return Usage("speeds needs FILE.sbp");
-
-  const SbpFileImage image = LoadSbpFile(options.path);
+int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options) {
+  const SbpFileImage image = LoadSbpFile(sbpPath);
   if (image.result != kSbpLoadOk) {
     ui.ShowMessage("Load SBP failed!");
-    ui.ShowMessage(LoadFailureLine(options.path, image));
+    ui.ShowMessage(LoadFailureLine(sbpPath, image));
     return 1;
   }
   if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
-    ui.ShowMessage(NotALogWarning(options.path));
+    ui.ShowMessage(NotALogWarning(sbpPath));
   }
   if (image.truncated) {
-    ui.ShowMessage("Only the first " + std::to_string(kMaxSbpFileBytes) + " bytes of " +
-                   options.path + " were loaded.");
+    ui.ShowMessage("Only the first " + std::to_string(kMaxSbpFileBytes) + " bytes of " + sbpPath +
+                   " were loaded.");
   }
   const analysis::SpeedAnalysis analysis =
       analysis::AnalyseSbpBytes(image.bytes.data(), image.byteCount);
