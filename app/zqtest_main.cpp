@@ -68,6 +68,8 @@ TForm1::TForm1(QSettings& settings, QWidget* parent)
   connect(Button_Factory_Reset, &QPushButton::clicked, this, &TForm1::Button_Factory_ResetClick);
   connect(Load_SBP, &QPushButton::clicked, this, &TForm1::Load_SBPClick);
   connect(Button_Browse, &QPushButton::clicked, this, &TForm1::Button_BrowseClick);
+  connect(BitBtn_offline_convert, &QPushButton::clicked, this,
+          &TForm1::BitBtn_offline_convertClick);
   pointTableModel = new PointTableModel(pointTable, this);
   StringGrid1->setModel(pointTableModel);
   connect(pointTableModel, &QAbstractItemModel::modelReset, this, &TForm1::ShowPointTableColumns);

@@ -82,6 +82,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_BrowseClick();
   void StringGrid1SelectCell(int column, int row);
   void StringGrid1DblClick();
+  void BitBtn_offline_convertClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -150,6 +151,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QCheckBox* CheckBox_Google_Earth_View = nullptr;
   QPushButton* BitBtn_offline_convert = nullptr;
   QLabel* Label_convert_statistic = nullptr;
+  QCheckBox* CheckBox_split_sbp = nullptr;     // hidden
+  QCheckBox* CheckBox_splite_track = nullptr;  // hidden
   QPushButton* Button_TOP10_Read = nullptr;
   QPushButton* Button_TOP10_Clear = nullptr;
   QProgressBar* CGauge_uart = nullptr;

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "cli/watch_session.h"
+#include "export/sbp_export.h"
 #include "link/ui.h"
 
 namespace zq37::cli {
 
 int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
+int RunConvert(Ui& ui, const std::string& sbpPath, const SbpExportOptions& options);
 
 }  // namespace zq37::cli

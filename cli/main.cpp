@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/version.h"
@@ -21,6 +23,8 @@ namespace {
 
 
 using Operands = std::vector<std::string>;
+// The command's own options that were given, e.g. "--split".
+using Flags = std::set<std::string>;
 
 struct Command {
   const char* name;
@@ -29,21 +33,35 @@ struct Command {
   // The positional arguments, as the usage line names them; empty for none.
   std::vector<const char*> operands;
   // Commands that talk to the watch get its session; the others get null.
-  std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&)> run;
+  std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&, const Flags&)> run;
+  // The command's own options without a value, with what each does.
+  std::vector<std::pair<const char*, const char*>> flags = {};
 };
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"identify", "connect, show the watch's firmware, log points, serial number and user",
        true, {},
-       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&) {
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunIdentify(*session);
        }},
       {"table", "write the point table of an SBP file to standard output as CSV", false,
        {"FILE.sbp"},
-       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files) {
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags&) {
          return zq37::cli::RunTable(ui, files[0]);
        }},
+      {"convert", "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here", false,
+       {"FILE.sbp"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
+         zq37::SbpExportOptions options;
+         options.splitSbp = flags.count("--split") > 0;
+         options.splitTrack = flags.count("--no-track-split") == 0;
+         options.openKml = flags.count("--open") > 0;
+         return zq37::cli::RunConvert(ui, files[0], options);
+       },
+       {{"--split", "cut the log into FILE_X000.SBP, ... at gaps of over an hour instead"},
+        {"--no-track-split", "keep one GPX/KML track across gaps of over an hour"},
+        {"--open", "open the KML file with the desktop's viewer"}}},
   };
   return commands;
 }
@@ -66,8 +84,18 @@ void PrintUsage(FILE* to) {
 void PrintCommandUsage(const Command& c) {
   std::string arguments;
   for (const char* operand : c.operands) arguments += std::string(" ") + operand;
+  for (const auto& [flag, help] : c.flags) arguments += std::string(" [") + flag + "]";
   if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
+  if (!c.flags.empty()) std::printf("\nOptions:\n");
+  for (const auto& [flag, help] : c.flags) std::printf("  %-18s %s\n", flag, help);
+}
+
+bool IsFlagOf(const Command& c, const std::string& argument) {
+  for (const auto& [flag, help] : c.flags) {
+    if (argument == flag) return true;
+  }
+  return false;
 }
 
 int UsageError(const std::string& what) {
@@ -102,6 +130,7 @@ int main(int argc, char** argv) {
   bool simulate = false;
   bool yes = false;
   Operands operands;
+  Flags flags;
   bool optionsEnded = false;  // after "--", a file name may begin with "-"
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -112,6 +141,8 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       PrintCommandUsage(*command);
       return 0;
+    } else if (IsFlagOf(*command, a)) {
+      flags.insert(a);
     } else if (!command->talksToWatch) {
       return UsageError("unknown option '" + a + "' for " + command->name);
     } else if (a == "--port") {
@@ -138,11 +169,11 @@ int main(int argc, char** argv) {
   if (simulate && !port.empty()) return UsageError("give --port or --simulate, not both");
 
   zq37::cli::CliUi ui(yes);
-  if (!command->talksToWatch) return command->run(ui, nullptr, operands);
+  if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
   zq37::cli::WatchSession session(ui, port, simulate);
   if (!session.Start()) {
     ui.ShowMessage(session.Error());
     return 1;
   }
-  return command->run(ui, &session, operands);
+  return command->run(ui, &session, operands, flags);
 }

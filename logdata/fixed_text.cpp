@@ -45,7 +45,7 @@ FixedText& FixedText::AppendHex(uint32_t value, int digits) {
   return *this;
 }
 
-FixedText& FixedText::AppendFixed(double value, int precision, int minWidth) {
+FixedText& FixedText::AppendFixed(double value, int precision, int minWidth, char padding) {
   // to_chars rounds the exact binary value correctly, as glibc's printf does,
   // and never looks at the locale.
   char digits[64];
@@ -53,7 +53,7 @@ FixedText& FixedText::AppendFixed(double value, int precision, int minWidth) {
       std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
   // Only values far beyond any coordinate or speed overflow the digits.
   if (result.ec != std::errc()) return Append('?');
-  AppendPadded(digits, static_cast<size_t>(result.ptr - digits), minWidth, '0');
+  AppendPadded(digits, static_cast<size_t>(result.ptr - digits), minWidth, padding);
   return *this;
 }
 

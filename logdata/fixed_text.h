@@ -33,9 +33,10 @@ class FixedText {
   FixedText& AppendDecimal(int64_t value, int minWidth = 0, char padding = ' ');
   // Like "%0*x": lower-case hexadecimal, at least `digits` digits.
   FixedText& AppendHex(uint32_t value, int digits);
-  // Like "%0*.*f" in the C locale: `precision` decimals, rounded as printf
-  // rounds, zero-padded to at least minWidth characters.
-  FixedText& AppendFixed(double value, int precision, int minWidth = 0);
+  // Like "%0*.*f" (padding '0') or "%*.*f" (padding ' ') in the C locale:
+  // `precision` decimals, rounded as printf rounds, at least minWidth
+  // characters.
+  FixedText& AppendFixed(double value, int precision, int minWidth = 0, char padding = '0');
 
  private:
   void AppendPadded(const char* digits, size_t count, int minWidth, char padding);
