@@ -92,7 +92,7 @@ bool CloseOutputFile(OutputFile& file) {
     return false;
   }
   bool complete = file.error_.empty() && !std::ferror(file.stream_);
-  if (complete && (std::fflush(file.stream_) != 0 || fsync(fileno(file.stream_)) != 0)) {
+  if (complete && std::fflush(file.stream_) != 0) {
     file.error_ = ErrorText(errno);
     complete = false;
   }

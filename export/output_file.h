@@ -1,7 +1,11 @@
 // The export's output files, written safely: the text goes to a temporary
-// file beside the final name and is renamed over it only once it is complete
-// and on disk. A failed export never leaves a half-written file under the
-// final name and never destroys the file of an earlier run.
+// file beside the final name and is renamed over it only once it is
+// complete. A failed export never leaves a half-written file under the final
+// name and never destroys the file of an earlier run.
+//
+// The files are not synced to the disk before the rename: they are made
+// from an SBP log that stays, and can be made again; syncing 100 MB of text
+// would double the time of a large export.
 //
 //   OutputFile f = CreateOutputFile("run.nmea", true);
 //   WriteOutputFile(f, text, length);      // as often as needed
@@ -55,7 +59,7 @@ OutputFile CreateOutputFile(const std::string& path, bool overwrite);
 // written.
 size_t WriteOutputFile(OutputFile& file, const void* data, size_t length);
 
-// Finishes the file: flushed, synced and renamed to its final name. True
+// Finishes the file: flushed and renamed to its final name. True
 // when the complete file now stands under its name; false (and nothing
 // changed under the name) when it was not open or any write failed.
 bool CloseOutputFile(OutputFile& file);

@@ -2,6 +2,9 @@
 // calendar behind the PLT date and the split gaps.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "export/calendar.h"
@@ -140,6 +143,42 @@ TEST(Calendar, SecondsBetweenIsExact) {
   }
   EXPECT_GT(fractionsWouldFail, 0);
   EXPECT_FALSE(SecondsBetween({14, 4, 31, 0, 0, 0}, {14, 5, 1, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace zq37
+
+namespace zq37 {
+namespace {
+
+// The PLT fields go through the same exact rounding as the sentences: every
+// degree value, OLE date and knot figure must read as printf writes it.
+TEST(FixedText, PltFieldsMatchPrintf) {
+  auto printed = [](double v, int precision, int width) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%*.*f", width, precision, v);
+    return std::string(text);
+  };
+  auto built = [](double v, int precision, int width) {
+    FixedText text;
+    text.AppendFixed(v, precision, width, ' ');
+    return text.Str();
+  };
+  std::mt19937 random(41);
+  std::uniform_int_distribution<int32_t> coordinate(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<int32_t> day(36526, 67000);
+  std::uniform_int_distribution<int32_t> second(0, 86399);
+  for (int i = 0; i < 200000; ++i) {
+    const double degrees = coordinate(random) * 1e-7;
+    ASSERT_EQ(built(degrees, 6, 10), printed(degrees, 6, 10)) << degrees;
+    const double ole = day(random) + second(random) / 86400.0;
+    ASSERT_EQ(built(ole, 7, 15), printed(ole, 7, 15)) << ole;
+  }
+  for (const double v : {-0.0, -0.00000049, -0.0000005, 0.0000005, 0.0000015, 4294967295.5,
+                         4294967296.0, 1e15, -1e-300}) {
+    EXPECT_EQ(built(v, 6, 10), printed(v, 6, 10)) << v;
+    EXPECT_EQ(built(v, 0, 0), printed(v, 0, 0)) << v;
+  }
 }
 
 }  // namespace
