@@ -1,7 +1,8 @@
 // zq37 convert FILE.sbp [--split] [--no-track-split] [--open]: "Log Convert"
 // on the command line. The files go to the current working directory; the
 // lines the window writes to its log go to standard output, ending with the
-// statistic the window shows beside the button.
+// statistic the window shows beside the button (not after a split, which
+// counts nothing).
 #include <filesystem>
 #include <system_error>
 
@@ -18,7 +19,10 @@ int RunConvert(Ui& ui, const std::string& sbpPath, const SbpExportOptions& optio
     return 1;
   }
   const SbpExportResult result = RunSbpExport(sbpPath, options, ui);
-  if (result.statisticChanged) ui.AppendMemoLine(ConvertStatisticText(exportCounters));
+  // Splitting converts nothing: its run has no counts to show.
+  if (result.statisticChanged && !options.splitSbp) {
+    ui.AppendMemoLine(ConvertStatisticText(exportCounters));
+  }
   return result.everyFileMade ? 0 : 1;
 }
 

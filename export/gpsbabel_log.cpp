@@ -27,8 +27,10 @@ constexpr const char* kSplitTrackOption = " -x track,split=1h,title=\"ZQ37LOG#%c
 // command text holds it, so it marks exactly where the name goes.
 constexpr char kBaseNameSlot = '\x01';
 
-// The converter's time zone only shapes local times, which neither output
-// holds; in UTC it skips millions of time-zone look-ups.
+// GPSBabel writes every time in its GPX and KML files, the track titles'
+// %c included, in UTC whatever its time zone; but with TZ unset it looks
+// the local zone up again for every point. In UTC the same files take about
+// a third of the time (bench/convert_bench).
 const std::pair<std::string, std::string> kConverterTimeZone{"TZ", "UTC"};
 
 // Fills the "%s" of the template with the values in order. Values are not
