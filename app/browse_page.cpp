@@ -29,19 +29,44 @@ QString TForm1::ChooseSbpFile() {
   return QDir::toNativeSeparators(dialog.selectedFiles().first());
 }
 
+namespace {
+
+// Rows whose texts a column is sized to: the heading, the first and last
+// points and an even spread between them. Measuring every row of a large log
+// would take seconds; a few thousand find the widest values in practice.
+constexpr uint32_t kMeasuredRows = 4000;
+
+std::vector<uint32_t> RowsToMeasure(uint32_t rowCount) {
+  std::vector<uint32_t> rows;
+  if (rowCount <= kMeasuredRows) {
+    for (uint32_t r = 0; r < rowCount; ++r) rows.push_back(r);
+    return rows;
+  }
+  for (uint32_t i = 0; i < kMeasuredRows; ++i) {
+    rows.push_back(static_cast<uint32_t>(uint64_t{i} * (rowCount - 1) / (kMeasuredRows - 1)));
+  }
+  return rows;
+}
+
+}  // namespace
+
 void TForm1::ShowPointTableColumns() {
-  // The designed widths, widened where this system's font needs more room
-  // for the heading or the first point's text, so that no number is cut. The narrow columns
-  // 11-13 and the sentence column keep their set widths.
-  constexpr int kFittedColumns = 11;
-  constexpr int kCellPadding = 10;
-  const QFontMetrics metrics(StringGrid1->font());
+  // The designed widths, widened where this system's font needs more room for
+  // the heading or the texts of the sampled rows, so that no value is cut.
+  // The sentence column (the last) keeps its set width: it is read in full by
+  // widening it or from the CSV copy.
+  constexpr int kCellPadding = 12;
+  const QFontMetrics cellMetrics(StringGrid1->font());
   QHeaderView* header = StringGrid1->horizontalHeader();
+  const QFontMetrics headingMetrics(header->font());
+  const std::vector<uint32_t> rows = RowsToMeasure(pointTable.RowCount());
+  const int fittedColumns = pointTable.ColumnCount() - 1;
   for (int c = 0; c < pointTable.ColumnCount(); ++c) {
     int width = pointTable.ColumnWidth(c);
-    for (uint32_t row = 0; c < kFittedColumns && row < std::min<uint32_t>(2, pointTable.RowCount());
-         ++row) {
+    for (uint32_t row : rows) {
+      if (c >= fittedColumns) break;
       const std::string_view text = pointTable.CellText(row, c).View();
+      const QFontMetrics& metrics = row == 0 ? headingMetrics : cellMetrics;
       width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(
                                   text.data(), static_cast<qsizetype>(text.size()))) +
                                   kCellPadding);
@@ -59,6 +84,7 @@ void TForm1::Load_SBPClick() {
 
   const SbpFileImage image = LoadSbpFile(path.toStdString());
   if (image.result != kSbpLoadOk) {
+    AppendMemoLine(LoadFailureLine(path.toStdString(), image));
     ShowMessage("Load SBP failed!");
     return;
   }
@@ -71,6 +97,9 @@ void TForm1::Load_SBPClick() {
   AppendMemoLine("Load SBP file " + path.toStdString());
   AppendMemoLine("Total SBP file size=" + std::to_string(loadedSbpSize) +
                  ", points=" + std::to_string(records.count));
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+    AppendMemoLine(NotALogWarning(path.toStdString()));
+  }
   if (image.truncated) {
     // Points past the cap are not shown: the user must know.
     AppendMemoLine("The file is larger than " + std::to_string(kMaxSbpFileBytes) +

@@ -15,6 +15,7 @@ class TForm1::DeviceOperation {
  public:
   explicit DeviceOperation(TForm1& form) : form_(form) { ++form_.deviceBusy_; }
   ~DeviceOperation() {
+    if (form_.deviceBusy_ == 1) form_.DeviceOperationEnded();
     if (--form_.deviceBusy_ == 0 && form_.exitRequested_) {
       // The exit asked for meanwhile runs once the operation has returned.
       QTimer::singleShot(0, &form_, [f = &form_] { f->BitBtn_ExitClick(); });

@@ -135,7 +135,9 @@ void TForm1::BuildControls() {
   Memo_MP = new QPlainTextEdit(Panel1);
   Memo_MP->setGeometry(13, 472, 620, 89);
   Memo_MP->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo_MP->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long lines (a port's open error with its reason) wrap instead of running
+  // past the edge.
+  Memo_MP->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo_MP->viewport()->installEventFilter(this);
   // The extra area is built last so that it ends the focus order.
   BuildExtraArea();

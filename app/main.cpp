@@ -7,13 +7,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSettings>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 
 #include "app/zqtest_main.h"
+#include "device/settings_store.h"
 #include "link/clock.h"
 #include "link/platform.h"
 #include "link/posix_serial_channel.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  QSettings settings("KELMORA", "ZQ37LINK");
+  zq37::SettingsStore settings = zq37::SettingsStore::ForCurrentUser();
   zq37::TForm1 form(settings);
   zq37::SteadyClock clock;
   zq37::platform = zq37::Platform{&form, &clock, &zq37::OpenPosixSerialChannel};
@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
       return ports;
     });
     form.SelectPort(QString::fromStdString(simulatedPort));
+    form.SetOwnPort(simulatedPort);
   }
   // Centred on the screen at start.
   if (const QScreen* screen = form.screen()) {

@@ -66,12 +66,24 @@ void TForm1::Button_Set_languageClick() {
   WriteDeviceSettings(SettingsFromBoxes(BoxesChosen(), extended, currentSettings), extended);
 }
 
+void TForm1::EnableLongSettingsBoxes() {
+  // A watch whose settings record is the short one drops these values: a
+  // change in them would be reported as saved and never reach the watch.
+  const bool kept = connection.extendedConfig == 1;
+  for (QComboBox* box : {ComboBox_SPEED_AVG, ComboBox_SPD_GENIE, ComboBox_ACTION_SPD,
+                         ComboBox_SPD_FONT, ComboBox_history, ComboBox_scroll_sec}) {
+    box->setEnabled(kept);
+    box->setToolTip(kept ? QString() : "The watch's firmware does not keep this setting.");
+  }
+}
+
 void TForm1::Button_Factory_ResetClick() {
   if (DeviceBusy()) return;
   if (activePort == nullptr) {
     ShowMessage("Com port not open Error!");
     return;
   }
+  if (!AskYesNo(kFactoryResetQuestion)) return;
   DeviceOperation operation(*this);
   Button_Factory_Reset->setEnabled(false);
   SetBusyCursor(true);

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
@@ -24,8 +23,8 @@
 #include <initializer_list>
 
 #include "app/device_operation.h"
-#include "app/port_settings.h"
-#include "app/version.h"
+#include "device/port_settings.h"
+#include "device/version.h"
 #include "link/com_port.h"
 #include "link/platform.h"
 
@@ -51,7 +50,7 @@ std::vector<std::string> ItemsOf(const QComboBox* box) {
 
 }  // namespace
 
-TForm1::TForm1(QSettings& settings, QWidget* parent)
+TForm1::TForm1(SettingsStore& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -86,7 +85,7 @@ TForm1::TForm1(QSettings& settings, QWidget* parent)
             }
           });
   connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this] { StringGrid1DblClick(); });
-  mapBaseAddress_ = LoadMapBaseAddress(settings_);
+  mapBaseAddress_ = QString::fromStdString(LoadMapBaseAddress(settings_));
   // Enter works the Connect button, as in a dialog whose default it is.
   for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(key, this);
@@ -100,6 +99,7 @@ TForm1::TForm1(QSettings& settings, QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
   FormCreate();
+  EnableLongSettingsBoxes();
   Timer1->start();
 }
 
@@ -118,8 +118,8 @@ void TForm1::FormCreate() {
   RefreshPorts(true);
   const SavedPort saved = LoadPortSettings(settings_);
   ComboBox_COM_Baud->setCurrentIndex(saved.baudIndex);
-  if (!saved.comboText.isEmpty()) {
-    ComboBox_COM->setEditText(saved.comboText);
+  if (!saved.comboText.empty()) {
+    ComboBox_COM->setEditText(QString::fromStdString(saved.comboText));
   } else if (ComboBox_COM->count() > 0) {
     ComboBox_COM->setCurrentIndex(0);
   }
@@ -256,6 +256,7 @@ void TForm1::BitBtn_connectClick() {
   ConnectToggle(request, *this);
 
   const bool connected = connection.linkConnected == 1;
+  EnableLongSettingsBoxes();
   if (connected) {
     BitBtn_connect->setText("Disconnect");
     ComboBox_COM->setEnabled(false);
@@ -265,19 +266,33 @@ void TForm1::BitBtn_connectClick() {
       w->setEnabled(true);
     }
   } else {
-    BitBtn_connect->setText("Connect");
-    ComboBox_COM->setEnabled(true);
-    BitBtn_connect->setEnabled(true);
-    BitBtn_connect->setFocus();
-    Button_Power_Off->setEnabled(false);
-    Button_clearlog->setEnabled(false);
-    Button_off_and_clear->setEnabled(false);
+    ShowDisconnectedControls();
   }
   // The watch settles after a change of link state; the window keeps
   // repainting meanwhile, and the guard keeps every other operation out.
   SleepPumping(500);
   SetGaugeTag(1);
   BitBtn_connect->setEnabled(true);
+}
+
+void TForm1::ShowDisconnectedControls() {
+  BitBtn_connect->setText("Connect");
+  ComboBox_COM->setEnabled(true);
+  BitBtn_connect->setEnabled(true);
+  BitBtn_connect->setFocus();
+  Button_Power_Off->setEnabled(false);
+  Button_clearlog->setEnabled(false);
+  Button_off_and_clear->setEnabled(false);
+}
+
+void TForm1::DeviceOperationEnded() {
+  if (!WatchGone()) return;
+  AppendMemoLine(kWatchGoneLine);
+  CloseComPort(activePort);
+  activePort = nullptr;
+  connection.linkConnected = 0;
+  SetBusyCursor(false);
+  ShowDisconnectedControls();
 }
 
 void TForm1::ShowDeviceInfo() {
@@ -327,7 +342,9 @@ void TForm1::FinishExit() {
   exitRequested_ = false;
   if (activePort != nullptr) BitBtn_connectClick();
   SleepPumping(200);
-  SavePortSettings(settings_, connection);
+  if (ownPort_.empty() || connection.savedPortPath != ownPort_) {
+    SavePortSettings(settings_, connection);
+  }
   exiting_ = true;
   QCoreApplication::quit();
 }
@@ -411,7 +428,12 @@ void TForm1::OpenWithShell(std::string_view pathOrLink) {
     return;
   }
   const QUrl url = target.contains("://") ? QUrl(target) : QUrl::fromLocalFile(target);
-  QDesktopServices::openUrl(url);
+  if (!QDesktopServices::openUrl(url)) {
+    ShowMessage("Cannot open " + target.toStdString() +
+                ": no program on this computer is set up to open " +
+                (url.isLocalFile() ? "this kind of file." : "web links (a web browser).") +
+                " Install one, or open it yourself.");
+  }
 }
 
 }  // namespace zq37

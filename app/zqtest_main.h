@@ -10,10 +10,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/connection.h"
 #include "app/drop_down_combo_box.h"
 #include "app/point_table_model.h"
+#include "device/connection.h"
 #include "device/device_settings.h"
+#include "device/settings_store.h"
 #include "link/port_list.h"
 #include "link/ui.h"
 
@@ -27,7 +28,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QSettings;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -37,13 +37,16 @@ namespace zq37 {
 class TForm1 : public QWidget, public Ui, public ConnectionView {
  public:
   // settings: where the port is kept between runs (owned by the caller).
-  explicit TForm1(QSettings& settings, QWidget* parent = nullptr);
+  explicit TForm1(SettingsStore& settings, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Lists these ports instead of the system's (the simulated watch's pty).
   void SetPortScanner(std::function<std::optional<std::vector<std::string>>()> scan);
   // Selects this text in the port list, as if typed.
   void SelectPort(const QString& text);
+  // A port the program made itself (its simulated watch): never kept as the
+  // port of the last good connection.
+  void SetOwnPort(const std::string& path) { ownPort_ = path; }
 
   // --- Ui ---
   void AppendMemoLine(std::string_view line) override;
@@ -228,8 +231,16 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   std::array<QWidget*, 7> ServiceButtons() const;
   // Disconnects, keeps the port for the next start and ends the program.
   void FinishExit();
+  // The controls of a window with no watch connected.
+  void ShowDisconnectedControls();
+  // The settings boxes that only the long settings record holds are usable
+  // only when the connected watch's firmware keeps them.
+  void EnableLongSettingsBoxes();
+  // Runs when the last operation on the watch has returned: a watch that
+  // went away meanwhile leaves the window disconnected.
+  void DeviceOperationEnded();
 
-  QSettings& settings_;
+  SettingsStore& settings_;
   QString mapBaseAddress_;
   QTimer* Timer1 = nullptr;
   QFileSystemWatcher* deviceWatcher_ = nullptr;
@@ -246,6 +257,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   bool serviceButtonsShown_ = false;
   bool busyCursorShown_ = false;
   std::vector<std::string> previousScan_;
+  std::string ownPort_;
 };
 
 }  // namespace zq37

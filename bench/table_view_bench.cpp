@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -49,7 +48,7 @@ long PeakResidentKb() {
 // painted.
 double RunWindow(const QString& path) {
   QTemporaryDir dir;
-  QSettings settings(dir.filePath("bench.ini"), QSettings::IniFormat);
+  zq37::SettingsStore settings(dir.filePath("bench.ini").toStdString());
   zq37::TForm1 form(settings);
   zq37::platform.ui = &form;
   form.fileDialogHook = [&] { return path; };

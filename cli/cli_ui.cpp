@@ -1,6 +1,7 @@
 #include "cli/cli_ui.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,20 +32,34 @@ std::string PlainLines(std::string_view text) {
 
 constexpr int kBarWidth = 40;
 
+bool SameDestination(int a, int b) {
+  struct stat sa {}, sb {};
+  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
-CliUi::CliUi(bool assumeYes) : assumeYes_(assumeYes), barOnTerminal_(isatty(STDERR_FILENO)) {}
+CliUi::CliUi(bool assumeYes)
+    : assumeYes_(assumeYes),
+      oneDestination_(SameDestination(STDOUT_FILENO, STDERR_FILENO)),
+      barOnTerminal_(isatty(STDERR_FILENO)) {}
 
 CliUi::~CliUi() { ClearBar(); }
 
 void CliUi::AppendMemoLine(std::string_view line) {
   ClearBar();
+  const bool repeatsBox = oneDestination_ && !lastBox_.empty() && line == lastBox_;
+  lastBox_.clear();
+  if (repeatsBox) return;
   std::cout << PlainLines(line) << '\n' << std::flush;
 }
 
 void CliUi::ShowMessage(std::string_view text) {
   ClearBar();
+  std::cout << std::flush;
   std::cerr << PlainLines(text) << '\n' << std::flush;
+  lastBox_ = text;
 }
 
 bool CliUi::AskYesNo(std::string_view question) {
@@ -105,7 +120,11 @@ void CliUi::OpenWithShell(std::string_view pathOrLink) {
     return;
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ShowMessage("Cannot open " + target +
+                ": no program on this computer is set up to open it (xdg-open failed). Install "
+                "one, or open it yourself.");
+  }
 }
 
 }  // namespace zq37::cli

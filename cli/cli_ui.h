@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "link/ui.h"
 
@@ -32,6 +33,11 @@ class CliUi final : public Ui {
   void ClearBar();
 
   bool assumeYes_;
+  // Standard output and standard error reach the same place (a terminal,
+  // one file): a memo line that repeats the box just shown is not printed
+  // a second time.
+  bool oneDestination_;
+  std::string lastBox_;
   bool barOnTerminal_;
   bool barShown_ = false;
   int gaugeTag_ = 1;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/version.h"
+#include "device/version.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/watch_session.h"
@@ -175,5 +175,7 @@ int main(int argc, char** argv) {
     ui.ShowMessage(session.Error());
     return 1;
   }
-  return command->run(ui, &session, operands, flags);
+  const int status = command->run(ui, &session, operands, flags);
+  // The disconnect (the command's, or the session's at its end) says so.
+  return session.WatchWentAway() ? 1 : status;
 }

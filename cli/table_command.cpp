@@ -23,7 +23,11 @@ int RunTable(Ui& ui, const std::string& sbpPath) {
   const SbpFileImage image = LoadSbpFile(sbpPath);
   if (image.result != kSbpLoadOk) {
     ui.ShowMessage("Load SBP failed!");
+    ui.ShowMessage(LoadFailureLine(sbpPath, image));
     return 1;
+  }
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+    ui.ShowMessage(NotALogWarning(sbpPath));
   }
   if (image.truncated) {
     ui.ShowMessage("Only the first " + std::to_string(kMaxSbpFileBytes) + " bytes of " + sbpPath +

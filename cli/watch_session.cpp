@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include <QSettings>
-
-#include "app/port_settings.h"
 #include "device/device_settings.h"
+#include "device/port_settings.h"
 #include "link/com_port.h"
 #include "link/platform.h"
 #include "link/posix_serial_channel.h"
@@ -47,8 +45,7 @@ bool WatchSession::Start() {
       return false;
     }
   } else if (portPath_.empty()) {
-    QSettings settings("KELMORA", "ZQ37LINK");
-    portPath_ = LoadPortSettings(settings).comboText.toStdString();
+    portPath_ = LoadPortSettings(SettingsStore::ForCurrentUser()).comboText;
     if (portPath_.empty()) {
       error_ =
           "No watch has been connected yet: give --port PATH (e.g. /dev/ttyACM0) or --simulate.";
@@ -67,13 +64,14 @@ bool WatchSession::Connect() {
   ConnectToggle(request, view);
   // The simulated watch's port is gone with the command: keep only real ones.
   if (!simulate_ && (connection.savedComNumber != 0 || !connection.savedPortPath.empty())) {
-    QSettings settings("KELMORA", "ZQ37LINK");
+    SettingsStore settings = SettingsStore::ForCurrentUser();
     SavePortSettings(settings, connection);
   }
   return connection.linkConnected == 1;
 }
 
 void WatchSession::Disconnect() {
+  if (WatchGone()) wentAway_ = true;
   CommandLineView view;
   if (connection.linkConnected == 1) ConnectToggle(ConnectRequest{}, view);
 }

@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/connection.h"
+#include "device/connection.h"
 #include "link/clock.h"
+#include "link/com_port.h"
 #include "link/ui.h"
 #include "sim/pty_server.h"
 
@@ -31,6 +32,11 @@ class WatchSession {
   bool Connect();
   void Disconnect();
 
+  // True when the watch went away during the command (unplugged, or a
+  // simulated watch that quit); the command then failed, and the disconnect
+  // tells the user.
+  bool WatchWentAway() const { return wentAway_ || WatchGone(); }
+
   const std::string& Error() const { return error_; }
   const std::string& PortPath() const { return portPath_; }
 
@@ -38,6 +44,7 @@ class WatchSession {
   Ui& ui_;
   std::string portPath_;
   bool simulate_;
+  bool wentAway_ = false;
   std::string error_;
   SteadyClock clock_;
   std::unique_ptr<sim::PtyWatchServer> simulatedWatch_;

@@ -15,6 +15,10 @@
 
 namespace zq37 {
 
+// Asked before the watch's settings are overwritten with the factory values.
+inline constexpr const char* kFactoryResetQuestion =
+    " Reset the watch's settings to the factory values?";
+
 struct DeviceSettings {
   uint8_t language = 0;
   int8_t utcOffset = 0;

@@ -134,6 +134,8 @@ void PollPort(uint16_t ms) {
   } while (clock.NowMicros() < end);
 }
 
+bool WatchGone() { return activePort != nullptr && activePort->farSideGone; }
+
 void PumpMessages() { platform.ui->PumpMessages(); }
 
 void SleepPumping(int32_t ms) {

@@ -67,6 +67,11 @@ int FetchByte(ComPort* port);
 void PollOnce();
 // Reads from activePort for ms milliseconds without parsing; at least once.
 void PollPort(uint16_t ms);
+// The line that ends an operation whose watch went away: the port reported
+// its far side gone (unplugged, or a simulated watch that quit).
+inline constexpr const char* kWatchGoneLine = "The watch was unplugged or stopped answering";
+// True when the open port's far side is gone; the port should be closed.
+bool WatchGone();
 // Lets the user interface handle what is waiting (repaints, clicks, timers).
 void PumpMessages();
 // Sleeps ms in 200-ms slices, pumping messages between the slices.

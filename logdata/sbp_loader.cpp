@@ -1,6 +1,8 @@
 #include "logdata/sbp_loader.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -21,8 +23,18 @@ struct FileCloser {
 
 SbpFileImage LoadSbpFile(const std::string& path) {
   SbpFileImage image;
+  std::error_code typeError;
+  if (std::filesystem::is_directory(path, typeError)) {
+    image.result = kSbpLoadNothingRead;
+    image.reason = "it is a folder, not a file";
+    return image;
+  }
+  errno = 0;
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return image;
+  if (!file) {
+    image.reason = errno != 0 ? std::strerror(errno) : "the file cannot be opened";
+    return image;
+  }
 
   // The size is only a hint for the buffer: what counts is what the read
   // delivers, and one byte more past the cap tells a longer file.
@@ -34,6 +46,7 @@ SbpFileImage LoadSbpFile(const std::string& path) {
   try {
     image.bytes.resize(wanted);
   } catch (const std::bad_alloc&) {
+    image.reason = "not enough memory";
     return image;
   }
   // An empty buffer has no storage to hand to fread.
@@ -41,7 +54,13 @@ SbpFileImage LoadSbpFile(const std::string& path) {
   image.bytes.resize(read);
   image.byteCount = static_cast<uint32_t>(read);
   if (read == kMaxSbpFileBytes) image.truncated = std::fgetc(file.get()) != EOF;
-  if (read > 0 && !std::ferror(file.get())) image.result = kSbpLoadOk;
+  if (std::ferror(file.get())) {
+    image.reason = std::string("the file cannot be read: ") + std::strerror(errno);
+  } else if (read == 0) {
+    image.reason = "the file is empty";
+  } else {
+    image.result = kSbpLoadOk;
+  }
   return image;
 }
 
@@ -53,6 +72,37 @@ SbpRecords FindSbpRecords(const uint8_t* fileBytes, uint32_t fileByteCount) {
   }
   records.count = records.byteCount / kSbpRecordSize;
   return records;
+}
+
+bool LooksLikeSbpLog(const uint8_t* fileBytes, uint32_t fileByteCount) {
+  if (HasSbpHeader(fileBytes, fileByteCount)) return true;
+  const SbpRecords records = FindSbpRecords(fileBytes, fileByteCount);
+  // A log can hold a few damaged records; a file whose fix times or
+  // positions are mostly impossible is something else. Text, for one, has
+  // bytes of 20h and more everywhere, so its milliseconds exceed 999.
+  constexpr int32_t kMaxLat = 900000000;   // 90 degrees
+  constexpr int32_t kMaxLon = 1800000000;  // 180 degrees
+  uint32_t impossible = 0;
+  for (uint32_t i = 0; i < records.count; ++i) {
+    const SbpRecord record = DecodeSbpRecord(records.first + i * kSbpRecordSize);
+    UtcFields fields;
+    if (DecodePackedUtc(record.utc, fields) == kUtcDateOutOfRange || record.msec > 999 ||
+        record.lat > kMaxLat || record.lat < -kMaxLat || record.lon > kMaxLon ||
+        record.lon < -kMaxLon) {
+      ++impossible;
+    }
+  }
+  return records.count == 0 ? fileByteCount == 0 : impossible * 2 <= records.count;
+}
+
+std::string LoadFailureLine(const std::string& path, const SbpFileImage& image) {
+  return path + ": " + (image.reason.empty() ? std::string("nothing could be read") : image.reason);
+}
+
+std::string NotALogWarning(const std::string& path) {
+  return "Warning: " + path +
+         " does not look like a log of the watch (no SBP header, and most points have "
+         "impossible times or positions).";
 }
 
 }  // namespace zq37

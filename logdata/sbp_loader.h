@@ -22,6 +22,9 @@ struct SbpFileImage {
   // The file is longer than kMaxSbpFileBytes and only its first
   // kMaxSbpFileBytes bytes were read; the caller tells the user.
   bool truncated = false;
+  // Why nothing was loaded, in plain words ("No such file or directory",
+  // "it is a folder", "the file is empty"); empty when the load succeeded.
+  std::string reason;
 };
 
 SbpFileImage LoadSbpFile(const std::string& path);
@@ -36,5 +39,16 @@ struct SbpRecords {
 };
 
 SbpRecords FindSbpRecords(const uint8_t* fileBytes, uint32_t fileByteCount);
+
+// False for a file that is plainly no log: it has no SBP header and most of
+// the records read from it carry a date, a millisecond count or a position
+// that cannot be (a text file, say).
+// Such a file still loads; the user is warned.
+bool LooksLikeSbpLog(const uint8_t* fileBytes, uint32_t fileByteCount);
+
+// "Load SBP failed!" says that it failed; this line says which file and why.
+std::string LoadFailureLine(const std::string& path, const SbpFileImage& image);
+// The warning for a file that LooksLikeSbpLog rejects.
+std::string NotALogWarning(const std::string& path);
 
 }  // namespace zq37

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "link/com_port.h"
 #include "logdata/sbp_header.h"
+#include "sim/sim_process.h"
 #include "tests/logdata/record_bytes.h"
 
 namespace {
@@ -86,6 +88,30 @@ TEST(Zq37Cli, ExitStatusTellsFailureFromWrongUsage) {
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
   }
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(Zq37Cli, AnOpenErrorSaysItOnceWithItsReasonFirst) {
+  const CliRun run = Zq37("identify --port /nonexistent/ttyZQ8");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Count(run.out, "Open COM port error!"), 1u) << run.out;
+  const size_t reason = run.out.find("No such device /nonexistent/ttyZQ8");
+  ASSERT_NE(reason, std::string::npos) << run.out;
+  EXPECT_LT(reason, run.out.find("Check if the GPS device")) << run.out;
+}
+
+// The watch is unplugged just before the connection's last answer.
+TEST(Zq37Cli, AWatchUnpluggedMidCommandFailsWithOneClearLine) {
+  zq37::sim::SimProcess watch(ZQ37_SIM_PROGRAM, {"--vanish-after", "6"});
+  ASSERT_FALSE(watch.Path().empty());
+  const CliRun run = Zq37("identify --port " + watch.Path());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(Count(run.out, zq37::kWatchGoneLine), 1u) << run.out;
 }
 
 // Standard output and standard error apart.
@@ -164,7 +190,11 @@ TEST_F(Zq37Table, OversizedFileWarnsOnStandardErrorOnly) {
   const std::string path = Write("big.sbp", std::vector<uint8_t>(8388608 + 32, 0));
   const SplitRun run = Zq37Split("table " + path);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "Only the first 8388608 bytes of " + path + " were loaded.\n");
+  // Zeros are no log either: every date is impossible.
+  EXPECT_EQ(run.err, "Warning: " + path +
+                         " does not look like a log of the watch (no SBP header, and most "
+                         "points have impossible times or positions).\n"
+                         "Only the first 8388608 bytes of " + path + " were loaded.\n");
   size_t lines = 0;
   for (const char c : run.out) lines += c == '\n';
   EXPECT_EQ(lines, 262144u + 1);
@@ -179,16 +209,22 @@ TEST_F(Zq37Table, ExitStatusAndMessages) {
     int status;
     std::string says;
   };
+  const std::string text = Write("notes.sbp", std::vector<uint8_t>(100, 'x'));
   for (const Case& c : {Case{"table", 2, "table needs FILE.sbp"},
-                        Case{"table " + (folder_ / "missing.sbp").string(), 1, "Load SBP failed!\n"},
-                        Case{"table " + empty, 1, "Load SBP failed!\n"},
+                        Case{"table " + (folder_ / "missing.sbp").string(), 1,
+                             "Load SBP failed!\n" + (folder_ / "missing.sbp").string() +
+                                 ": No such file or directory\n"},
+                        Case{"table " + empty, 1, "Load SBP failed!\n" + empty + ": the file is empty\n"},
+                        Case{"table " + folder_.string(), 1, ": it is a folder, not a file\n"},
+                        Case{"table /dev/null", 1, "/dev/null: the file is empty\n"},
+                        Case{"table " + text, 0, "does not look like a log of the watch"},
                         Case{"table a.sbp b.sbp", 2, "unexpected argument 'b.sbp'"},
                         Case{"table --simulate " + empty, 2, "unknown option '--simulate'"},
                         Case{"table --help", 0, "Usage: zq37 table FILE.sbp"}}) {
     const SplitRun run = Zq37Split(c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
     EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.args << "\n" << run.err;
-    if (c.status != 0) {
+    if (c.status == 1) {
       EXPECT_EQ(run.out, "") << c.args;
     }
   }

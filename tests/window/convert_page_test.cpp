@@ -9,13 +9,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
 
 #include "app/zqtest_main.h"
+#include "device/settings_store.h"
 #include "export/export_counters.h"
 #include "link/platform.h"
 #include "tests/export/small_log.h"
@@ -28,7 +28,7 @@ namespace {
 struct WindowInFolder {
   WindowInFolder()
       : previous(QDir::currentPath()),
-        settings(dir.filePath("zq37link.ini"), QSettings::IniFormat),
+        settings(dir.filePath("zq37link.ini").toStdString()),
         form(settings) {
     QDir::setCurrent(dir.path());
     exportCounters = ExportCounters{};
@@ -65,7 +65,7 @@ struct WindowInFolder {
 
   QTemporaryDir dir;
   QString previous;
-  QSettings settings;
+  SettingsStore settings;
   TForm1 form;
   QStringList boxes;
   QStringList opened;

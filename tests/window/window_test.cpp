@@ -16,10 +16,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/connection.h"
-#include "app/port_settings.h"
 #include "app/zqtest_main.h"
+#include "device/connection.h"
 #include "device/device_settings.h"
+#include "device/port_settings.h"
+#include "device/settings_store.h"
 #include "link/com_port.h"
 #include "link/frame_parser.h"
 #include "link/platform.h"
@@ -37,7 +38,7 @@ namespace {
 // A window on a fresh simulated watch, with its settings in a file of its own.
 struct WindowOnWatch {
   explicit WindowOnWatch(sim::WatchConfig config = {})
-      : settings(dir.filePath("zq37link.ini"), QSettings::IniFormat),
+      : settings(dir.filePath("zq37link.ini").toStdString()),
         watch(std::make_unique<sim::WatchModel>(std::move(config))),
         form(settings) {
     connection = ConnectionState{};
@@ -66,7 +67,7 @@ struct WindowOnWatch {
   }
 
   QTemporaryDir dir;
-  QSettings settings;
+  SettingsStore settings;
   VirtualClock clock;
   std::unique_ptr<sim::WatchModel> watch;
   TForm1 form;
@@ -163,11 +164,76 @@ class WindowTest : public QObject {
     WindowOnWatch w(config);
     w.form.BitBtn_connect->click();
     const int readsBefore = w.RequestsWithId(11);
+    w.form.yesNoHook = [](const QString&) { return true; };
     w.form.Button_Factory_Reset->click();
     QCOMPARE(w.boxes, QStringList({"Factory reset failed,"}));
     QCOMPARE(w.RequestsWithId(11), readsBefore + 1);
     QCOMPARE(w.MemoLines().last(), QString("Settings read successfully."));
     QVERIFY(w.form.Button_Factory_Reset->isEnabled());
+  }
+
+  void factoryResetAsksFirst() {
+    WindowOnWatch w;
+    w.form.BitBtn_connect->click();
+    const size_t requestsBefore = w.watch->Requests().size();
+    QStringList asked;
+    w.form.yesNoHook = [&](const QString& question) {
+      asked << question;
+      return false;
+    };
+    w.form.Button_Factory_Reset->click();
+    QCOMPARE(asked, QStringList({" Reset the watch's settings to the factory values?"}));
+    QCOMPARE(w.watch->Requests().size(), requestsBefore);  // No sends nothing
+  }
+
+  void settingsTheFirmwareDoesNotKeepCannotBeChanged() {
+    for (const char* firmware : {"V1.4Z0104O", "V2.0G15"}) {
+      sim::WatchConfig config;
+      config.firmwareVersion = firmware;
+      WindowOnWatch w(config);
+      w.form.BitBtn_connect->click();
+      const bool longRecord = std::string(firmware).find('G') != std::string::npos;
+      for (QComboBox* box : {w.form.ComboBox_SPEED_AVG, w.form.ComboBox_SPD_GENIE,
+                             w.form.ComboBox_ACTION_SPD, w.form.ComboBox_SPD_FONT,
+                             w.form.ComboBox_history, w.form.ComboBox_scroll_sec}) {
+        QCOMPARE(box->isEnabled(), longRecord);
+        QCOMPARE(box->toolTip().isEmpty(), longRecord);
+      }
+      QVERIFY(w.form.ComboBox_LOG->isEnabled());
+    }
+  }
+
+  void anUnpluggedWatchLeavesTheWindowDisconnected() {
+    sim::WatchConfig config;
+    config.faults.vanishAfter = 8;  // the seven answers of the connect, and one more
+    WindowOnWatch w(config);
+    w.form.BitBtn_connect->click();
+    QCOMPARE(w.form.BitBtn_connect->text(), QString("Disconnect"));
+    w.form.Button_Read_Config->click();
+    QCOMPARE(w.MemoLines().last(), QString("The watch was unplugged or stopped answering"));
+    QCOMPARE(w.MemoLines().count("The watch was unplugged or stopped answering"), 1);
+    QCOMPARE(w.form.BitBtn_connect->text(), QString("Connect"));
+    QVERIFY(w.form.ComboBox_COM->isEnabled());
+    QVERIFY(!w.form.Button_Power_Off->isEnabled());
+    QCOMPARE(activePort, nullptr);
+    QCOMPARE(connection.linkConnected, 0);
+  }
+
+  void itsOwnSimulatedPortIsNeverSaved() {
+    WindowOnWatch w;
+    w.form.SetOwnPort("/dev/ttyACM0");
+    w.form.BitBtn_connect->click();
+    QVERIFY(w.form.close());
+    SettingsStore saved(w.settings.path());
+    saved.Load();
+    QVERIFY(!saved.Value("COM").has_value());
+  }
+
+  void aLinkThatCannotOpenSaysSoInABox() {
+    WindowOnWatch w;  // offscreen, no program opens links
+    w.form.OpenWithShell("https://maps.example.org/maps?q=1,2");
+    QCOMPARE(w.boxes.size(), 1);
+    QVERIFY(w.boxes[0].startsWith("Cannot open https://maps.example.org/maps?q=1,2: "));
   }
 
   void noSecondOperationWhileOneRuns_andExitWaits() {
@@ -190,8 +256,10 @@ class WindowTest : public QObject {
     QTRY_VERIFY(!w.form.isVisible());
     QCOMPARE(w.RequestsWithId(14), 1);
     QCOMPARE(w.MemoLines().last(), QString("Device disconnected."));
-    QCOMPARE(w.settings.value("COM").toString(), QString("/dev/ttyACM0"));
-    QCOMPARE(w.settings.value("BAUD").toString(), QString("460800"));
+    SettingsStore saved(w.settings.path());
+    saved.Load();
+    QCOMPARE(saved.Value("COM").value_or(""), std::string("/dev/ttyACM0"));
+    QCOMPARE(saved.Value("BAUD").value_or(""), std::string("460800"));
   }
 
   void closingWhileConnectedSaysGoodbye() {
@@ -200,7 +268,9 @@ class WindowTest : public QObject {
     QVERIFY(w.form.close());
     QCOMPARE(w.RequestsWithId(14), 1);
     QVERIFY(!w.form.isVisible());
-    QVERIFY(w.settings.contains("COM"));
+    SettingsStore saved(w.settings.path());
+    saved.Load();
+    QVERIFY(saved.Value("COM").has_value());
   }
 
   void portListIsKeptUpToDate() {
@@ -300,6 +370,7 @@ class WindowTest : public QObject {
     w.form.fileDialogHook = [&] { return w.dir.filePath("missing.sbp"); };
     w.form.Load_SBP->click();
     QCOMPARE(w.boxes, QStringList({"Load SBP failed!"}));
+    QCOMPARE(w.MemoLines().last(), w.dir.filePath("missing.sbp") + ": No such file or directory");
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(w.form.Edit_Filename->text(), path);
   }
@@ -315,49 +386,40 @@ class WindowTest : public QObject {
     w.form.Load_SBP->click();
     QCOMPARE(w.MemoLines().mid(1),
              QStringList({"Total SBP file size=8388608, points=262144",
+                          "Warning: " + path +
+                              " does not look like a log of the watch (no SBP header, and most "
+                              "points have impossible times or positions).",
                           "The file is larger than 8388608 bytes: only the first 8388608 bytes "
                           "were loaded."}));
     QCOMPARE(w.form.StringGrid1->model()->rowCount(), 262144);
   }
 
-  void portSettingsRoundTrip() {
+  // Files that Qt wrote for earlier releases are read by the store, and what
+  // the store writes is read back by Qt alike.
+  void settingsFileSharedWithQt() {
     QTemporaryDir dir;
-    struct Case {
-      const char* com;
-      const char* baud;
-      QString comboText;
-      int baudIndex;
-    };
-    const Case cases[] = {
-        {nullptr, nullptr, "", 7},  // first start: defaults
-        {"7", "460800", "COM7", 7},
-        {"0", "1152", "", 5},  // hundreds of bps
-        {"/dev/ttyACM0", "9600", "/dev/ttyACM0", 1},
-        {"", "fast", "", 7},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-      QSettings s(dir.filePath(QString("case%1.ini").arg(n++)), QSettings::IniFormat);
-      if (c.com) s.setValue("COM", c.com);
-      if (c.baud) s.setValue("BAUD", c.baud);
-      const SavedPort saved = LoadPortSettings(s);
-      QCOMPARE(saved.comboText, c.comboText);
-      QCOMPARE(saved.baudIndex, c.baudIndex);
+    const QString path = dir.filePath("qt.conf");
+    const QString awkwardPath = "/dev/serial/by-id/usb-ZQ37, \"watch\"; port=1 ";
+    {
+      QSettings qt(path, QSettings::IniFormat);
+      qt.setValue("COM", awkwardPath);
+      qt.setValue("BAUD", "460800");
+      qt.setValue("MAPBASE", "@https://maps.example.org");
     }
+    SettingsStore store(path.toStdString());
+    store.Load();
+    QVERIFY(!store.parseFailed());
+    QCOMPARE(QString::fromStdString(store.Value("COM").value_or("")), awkwardPath);
+    QCOMPARE(QString::fromStdString(LoadMapBaseAddress(store)),
+             QString("@https://maps.example.org"));
+    QCOMPARE(LoadPortSettings(store).baudIndex, 7);
 
-    QSettings s(dir.filePath("saved.ini"), QSettings::IniFormat);
-    ConnectionState state;
-    SavePortSettings(s, state);  // no connection passed the sync: nothing written
-    QVERIFY(!s.contains("COM"));
-    state.savedComNumber = 5;
-    state.savedBaudIndex = 7;
-    SavePortSettings(s, state);
-    QSettings reread(dir.filePath("saved.ini"), QSettings::IniFormat);
-    QCOMPARE(reread.value("COM").toString(), QString("5"));
+    store.SetValue("COM", "/dev/tty\tACM0\x01");
+    QVERIFY(store.Save());
+    QSettings reread(path, QSettings::IniFormat);
+    QCOMPARE(reread.value("COM").toString(), QString("/dev/tty\tACM0\x01"));
+    QCOMPARE(reread.value("MAPBASE").toString(), QString("@https://maps.example.org"));
     QCOMPARE(reread.value("BAUD").toString(), QString("460800"));
-    QCOMPARE(LoadPortSettings(reread).comboText, QString("COM5"));
-    QCOMPARE(SelectedPortNumber("COM 12"), 12);
-    QCOMPARE(SelectedPortNumber("/dev/ttyACM0"), 0);
   }
 };
 

@@ -1,9 +1,9 @@
-#include "app/connection.h"
+#include "device/connection.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/version.h"
+#include "device/version.h"
 #include "link/com_port.h"
 #include "link/frame_io.h"
 #include "link/frame_parser.h"
@@ -36,15 +36,24 @@ std::string Printf(const char* format, auto... values) {
   return text;
 }
 
+// The reason, when there is one, comes before the general hints: it is what
+// the user acts on.
 void ReportOpenError(const std::string& reason) {
   Ui& ui = *platform.ui;
   ui.SetBusyCursor(false);
   ui.ShowMessage("Open COM port error!");
   ui.AppendMemoLine("Open COM port error!");
+  if (!reason.empty()) ui.AppendMemoLine(reason);
   ui.AppendMemoLine("Check if the GPS device is in REZuze mode..");
   ui.AppendMemoLine("Check if the proper com port is selected...");
   ui.AppendMemoLine("Unplug and plug the GPS USB cable again...");
-  if (!reason.empty()) ui.AppendMemoLine(reason);
+}
+
+// Why the watch did not take PC-link mode on a port that opened.
+std::string NoAnswerReason(const std::string& portName) {
+  if (WatchGone()) return std::string(kWatchGoneLine) + " (" + portName + ").";
+  return portName + " opened, but no watch answered on it: is this the watch's port, and is "
+         "the watch switched on?";
 }
 
 void ClosePort() {
@@ -227,11 +236,13 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   const std::string settings = Printf("%ld,N,8,1", BaudRateTable[baudIndex]);
 
   auto disconnect = [&] {
+    const bool watchGone = WatchGone();
     if (activePort != nullptr) SendCommand(activePort, kMsgEndConnection);
     SleepPumping(100);
     ClosePort();
     SleepPumping(100);
     Log("Device disconnected.");
+    if (watchGone) Log(kWatchGoneLine);
     connection.linkConnected = 0;
     ui.SetBusyCursor(false);
     if (!syncOk && !wasConnected) {
@@ -256,9 +267,10 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   connection.linkConnected = 1;
 
   if (!EnterPcLinkMode()) {
+    const std::string reason = NoAnswerReason(portName);
     ClosePort();
     connection.linkConnected = 0;
-    ReportOpenError("");
+    ReportOpenError(reason);
     return;
   }
   SleepPumping(kAfterPcLinkMs);

@@ -1,6 +1,6 @@
 // Connecting, identifying and disconnecting, against the simulated watch on
 // the virtual clock.
-#include "app/connection.h"
+#include "device/connection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -125,7 +125,9 @@ TEST_F(ConnectionTest, SilentWatchIsAnOpenError) {
   config.faults.dropAnswer = 1;
   config.faults.stallAfter = 1;  // the first answer is dropped and the rest never come
   Connect(config);
+  // The port opened but nothing answered: that is the reason, before the hints.
   EXPECT_THAT(link->ui.memoLines, ElementsAre("USB-MTN Failed !", "Open COM port error!",
+                                              HasSubstr("opened, but no watch answered on it"),
                                               "Check if the GPS device is in REZuze mode..",
                                               "Check if the proper com port is selected...",
                                               "Unplug and plug the GPS USB cable again..."));
@@ -189,10 +191,11 @@ TEST_F(ConnectionTest, PortThatCannotOpenSaysWhy) {
   request.portText = "COM300";
   ConnectToggle(request, view);
   EXPECT_THAT(link->ui.memoLines,
-              ElementsAre("Open COM port error!", "Check if the GPS device is in REZuze mode..",
+              ElementsAre("Open COM port error!",
+                          "No such device COM44: the watch is not plugged in.",
+                          "Check if the GPS device is in REZuze mode..",
                           "Check if the proper com port is selected...",
-                          "Unplug and plug the GPS USB cable again...",
-                          "No such device COM44: the watch is not plugged in."));
+                          "Unplug and plug the GPS USB cable again..."));
   EXPECT_EQ(connection.linkConnected, 0);
 }
 

@@ -1,0 +1,176 @@
+#include "link/safe_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace zq37 {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+// A new file beside the target, with a name no other writer uses.
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
+#ifdef _WIN32
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = target + ".tmp" + std::to_string(attempt);
+    // "x": fails when the file exists.
+    if (std::FILE* f = std::fopen(tempPath.c_str(), "wbx")) return f;
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+#else
+  std::string name = target + ".XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  // mkstemp makes the file 0600; a log or an export is an ordinary file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  tempPath = name;
+  std::FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) close(fd);
+  return f;
+#endif
+}
+
+bool SyncFile(std::FILE* f) {
+#ifdef _WIN32
+  return _commit(_fileno(f)) == 0;
+#else
+  return fsync(fileno(f)) == 0;
+#endif
+}
+
+// The rename is durable only once the folder's entry is on the disk.
+void SyncFolder(const std::string& folder) {
+#ifndef _WIN32
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+#else
+  (void)folder;
+#endif
+}
+
+}  // namespace
+
+SafeFile::SafeFile(std::string targetPath) : targetPath_(std::move(targetPath)) {}
+
+SafeFile::~SafeFile() { Discard(); }
+
+bool SafeFile::Open() {
+  Discard();
+  error_.clear();
+  writeFailed_ = false;
+  bytesWritten_ = 0;
+  file_ = CreateTemporaryBeside(targetPath_, tempPath_);
+  if (file_ == nullptr) {
+    tempPath_.clear();
+    return Fail("cannot create a file in " + FolderOf(targetPath_));
+  }
+  return true;
+}
+
+bool SafeFile::Write(const void* data, size_t size) {
+  if (file_ == nullptr || writeFailed_) return false;
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size) {
+    writeFailed_ = true;
+    return Fail("cannot write " + tempPath_);
+  }
+  bytesWritten_ += size;
+  return true;
+}
+
+bool SafeFile::CloseAndSync() {
+  if (file_ == nullptr) {
+    errno = 0;
+    return Fail("nothing was written");
+  }
+  bool ok = !writeFailed_;
+  if (std::fflush(file_) != 0 || !SyncFile(file_)) ok = ok && Fail("cannot flush " + tempPath_);
+  if (std::fclose(file_) != 0) ok = ok && Fail("cannot close " + tempPath_);
+  file_ = nullptr;
+  return ok;
+}
+
+bool SafeFile::Commit() {
+  if (!CloseAndSync()) {
+    Discard();
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tempPath_, targetPath_, ec);
+  if (ec) {
+    errno = ec.value();
+    Fail("cannot rename " + tempPath_ + " to " + targetPath_);
+    Discard();
+    return false;
+  }
+  tempPath_.clear();
+  SyncFolder(FolderOf(targetPath_));
+  return true;
+}
+
+bool SafeFile::KeepAs(const std::string& path) {
+  if (file_ == nullptr && tempPath_.empty()) {
+    errno = 0;
+    return Fail("nothing was written");
+  }
+  if (file_ != nullptr) {
+    std::fflush(file_);
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tempPath_, path, ec);
+  if (ec) {
+    errno = ec.value();
+    Fail("cannot rename " + tempPath_ + " to " + path);
+    Discard();
+    return false;
+  }
+  tempPath_.clear();
+  return true;
+}
+
+void SafeFile::Discard() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!tempPath_.empty()) {
+    std::remove(tempPath_.c_str());
+    tempPath_.clear();
+  }
+}
+
+bool SafeFile::Fail(const std::string& what) {
+  const int saved = errno;
+  error_ = saved != 0 ? what + ": " + std::strerror(saved) : what;
+  return false;
+}
+
+bool WriteFileSafely(const std::string& path, std::string_view content, std::string* why) {
+  SafeFile file(path);
+  const bool ok = file.Open() && file.Write(content) && file.Commit();
+  if (!ok && why != nullptr) *why = file.error();
+  return ok;
+}
+
+}  // namespace zq37

@@ -1,0 +1,154 @@
+// The settings store: what it writes it reads back, files in the form earlier
+// releases wrote are read, a damaged file gives the defaults and is left alone
+// until a save, and the port values mean what the window and zq37 expect.
+#include "device/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "device/connection.h"
+#include "device/port_settings.h"
+
+namespace zq37 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zq37-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  SettingsStore Loaded(const std::string& path) {
+    SettingsStore store(path);
+    store.Load();
+    return store;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SettingsStoreTest, WhatItWritesItReadsBackAndKeepsOtherSections) {
+  const std::string path = Write("a.conf", "[General]\nCOM=7\nOLD=kept\n\n[Window]\nx=1\n");
+  SettingsStore store = Loaded(path);
+  store.SetValue("COM", "/dev/serial/by-id/usb-watch, \"1\"; x=y ");
+  store.SetValue("MAPBASE", "@tile\tserver");
+  ASSERT_TRUE(store.Save()) << store.error();
+
+  const SettingsStore again = Loaded(path);
+  EXPECT_EQ(again.Value("COM"), "/dev/serial/by-id/usb-watch, \"1\"; x=y ");
+  EXPECT_EQ(again.Value("MAPBASE"), "@tile\tserver");
+  EXPECT_EQ(again.Value("OLD"), "kept");
+  EXPECT_NE(Read(path).find("[Window]\nx=1\n"), std::string::npos);
+  // Nothing is left beside the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsStoreTest, ReadsTheFormEarlierReleasesWrote) {
+  // Quoting, escapes and the "@@" of a leading "@", as Qt writes them.
+  const std::string path = Write("qt.conf",
+                                 "[General]\r\n"
+                                 "BAUD=460800\r\n"
+                                 "COM=\"/dev/serial/by-id/usb-ZQ37, \\\"watch\\\"; port=1 \"\r\n"
+                                 "MAPBASE=@@maps\\x41\r\n"
+                                 "; a comment\r\n");
+  const SettingsStore store = Loaded(path);
+  EXPECT_FALSE(store.parseFailed());
+  EXPECT_EQ(store.Value("COM"), "/dev/serial/by-id/usb-ZQ37, \"watch\"; port=1 ");
+  EXPECT_EQ(LoadMapBaseAddress(store), "@mapsA");
+  EXPECT_EQ(LoadPortSettings(store).baudIndex, 7);
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileGivesTheDefaultsAndStaysUntilTheNextSave) {
+  const std::string damaged = std::string("[General]\nCOM=5\n\x01\x02garbage\x00", 26);
+  const std::string path = Write("bad.conf", damaged);
+  SettingsStore store = Loaded(path);
+  EXPECT_TRUE(store.parseFailed());
+  EXPECT_FALSE(store.Value("COM").has_value());
+  EXPECT_EQ(LoadPortSettings(store).comboText, "");
+  EXPECT_EQ(LoadMapBaseAddress(store), "https://maps.google.com");
+  EXPECT_EQ(Read(path), damaged);
+
+  ConnectionState state;
+  state.savedPortPath = "/dev/ttyACM0";
+  state.savedBaudIndex = 7;
+  ASSERT_TRUE(SavePortSettings(store, state));
+  EXPECT_EQ(Read(path), "[General]\nBAUD=460800\nCOM=/dev/ttyACM0\n");
+}
+
+TEST_F(SettingsStoreTest, PortValues) {
+  struct Case {
+    const char* com;
+    const char* baud;
+    const char* comboText;
+    int baudIndex;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "", 7},  // first start: defaults
+      {"7", "460800", "COM7", 7},
+      {"0", "1152", "", 5},  // hundreds of bps
+      {"/dev/ttyACM0", "9600", "/dev/ttyACM0", 1},
+      {"", "fast", "", 7},
+      {"/dev/pts/3", "460800", "", 7},  // by now perhaps someone's terminal
+      {"/tmp/zq37", "460800", "/tmp/zq37", 7},  // a link to a simulated watch keeps working
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string text = "[General]\n";
+    if (c.com) text += std::string("COM=") + c.com + "\n";
+    if (c.baud) text += std::string("BAUD=") + c.baud + "\n";
+    const SavedPort saved = LoadPortSettings(Loaded(Write("case" + std::to_string(n++), text)));
+    EXPECT_EQ(saved.comboText, c.comboText) << text;
+    EXPECT_EQ(saved.baudIndex, c.baudIndex) << text;
+  }
+
+  const std::string path = (dir_ / "saved.conf").string();
+  SettingsStore store(path);
+  ConnectionState state;
+  ASSERT_TRUE(SavePortSettings(store, state));  // no connection passed the sync
+  EXPECT_FALSE(fs::exists(path));
+  state.savedComNumber = 5;
+  state.savedBaudIndex = 7;
+  ASSERT_TRUE(SavePortSettings(store, state));
+  EXPECT_EQ(LoadPortSettings(Loaded(path)).comboText, "COM5");
+  state.savedComNumber = 0;
+  state.savedPortPath = "/dev/pts/4";
+  ASSERT_TRUE(SavePortSettings(store, state));
+  EXPECT_EQ(LoadPortSettings(Loaded(path)).comboText, "COM5");  // the good port stays
+  EXPECT_EQ(SelectedPortNumber("COM 12"), 12);
+  EXPECT_EQ(SelectedPortNumber("/dev/ttyACM0"), 0);
+}
+
+TEST_F(SettingsStoreTest, TheUsersFileHonoursXdgConfigHome) {
+  ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  SettingsStore store = SettingsStore::ForCurrentUser();
+  EXPECT_EQ(store.path(), (dir_ / "KELMORA" / "ZQ37LINK.conf").string());
+  store.SetValue("COM", "3");
+  ASSERT_TRUE(store.Save()) << store.error();
+  EXPECT_EQ(SettingsStore::ForCurrentUser().Value("COM"), "3");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace zq37

@@ -1,0 +1,78 @@
+// A file written through SafeFile appears complete or not at all: an older
+// file of that name survives every failure, and nothing is left beside it.
+#include "link/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zq37 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SafeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zq37-safe-" + std::string(
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "log.sbp") << "old";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  size_t FilesInDir() const {
+    return std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+  }
+  fs::path dir_;
+};
+
+TEST_F(SafeFileTest, CommitReplacesTheOldFileOnlyAtTheEnd) {
+  SafeFile file((dir_ / "log.sbp").string());
+  ASSERT_TRUE(file.Open());
+  ASSERT_TRUE(file.Write("new "));
+  ASSERT_TRUE(file.Write("content"));
+  EXPECT_EQ(Read(dir_ / "log.sbp"), "old");
+  ASSERT_TRUE(file.Commit()) << file.error();
+  EXPECT_EQ(Read(dir_ / "log.sbp"), "new content");
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(SafeFileTest, AnAbandonedWriteLeavesTheOldFileAndNoTrace) {
+  {
+    SafeFile file((dir_ / "log.sbp").string());
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("half"));
+  }
+  EXPECT_EQ(Read(dir_ / "log.sbp"), "old");
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(SafeFileTest, WhatArrivedCanBeKeptUnderAnotherName) {
+  SafeFile file((dir_ / "log.sbp").string());
+  ASSERT_TRUE(file.Open());
+  ASSERT_TRUE(file.Write("part"));
+  ASSERT_TRUE(file.KeepAs((dir_ / "log.sbp.partial").string()));
+  EXPECT_EQ(Read(dir_ / "log.sbp"), "old");
+  EXPECT_EQ(Read(dir_ / "log.sbp.partial"), "part");
+  EXPECT_EQ(FilesInDir(), 2u);
+}
+
+TEST_F(SafeFileTest, AFolderThatIsNotThereIsAnErrorWithItsReason) {
+  std::string why;
+  EXPECT_FALSE(WriteFileSafely((dir_ / "missing" / "x.csv").string(), "a", &why));
+  EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace zq37
