@@ -6,12 +6,28 @@
 
 namespace zq37 {
 
+namespace {
+
+// Rows are gathered into chunks of about this size before each write.
+constexpr size_t kWriteChunkBytes = 1 << 20;
+
+}  // namespace
+
 bool SaveGridAsCsv(const PointTable& table, const std::string& path, Ui& ui,
                    ExportReport& report) {
   OutputFile out = CreateOutputFile(path, true);
-  const bool written = out.IsOpen() && WritePointTableCsv(table, out.Stream());
-  if (!written || !CloseOutputFile(out)) {
-    report.NotMade(ui, path, out.Error().empty() ? "a write failed" : out.Error());
+  std::string chunk;
+  chunk.reserve(kWriteChunkBytes + 4096);
+  for (uint32_t row = 0; row < table.RowCount() && out.IsOpen(); ++row) {
+    AppendPointTableCsvRow(table, row, chunk);
+    if (chunk.size() >= kWriteChunkBytes) {
+      WriteOutputFile(out, chunk.data(), chunk.size());
+      chunk.clear();
+    }
+  }
+  WriteOutputFile(out, chunk.data(), chunk.size());
+  if (!CloseOutputFile(out)) {
+    report.NotMade(ui, path, out.Error());
     return false;
   }
   report.made.push_back(path);

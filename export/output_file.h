@@ -1,52 +1,40 @@
-// The export's output files, written safely: the text goes to a temporary
-// file beside the final name and is renamed over it only once it is
-// complete. A failed export never leaves a half-written file under the final
-// name and never destroys the file of an earlier run.
-//
-// The files are not synced to the disk before the rename: they are made
-// from an SBP log that stays, and can be made again; syncing 100 MB of text
-// would double the time of a large export.
+// The export's output files, as handles that the writers open, fill and
+// close:
 //
 //   OutputFile f = CreateOutputFile("run.nmea", true);
 //   WriteOutputFile(f, text, length);      // as often as needed
 //   if (!CloseOutputFile(f)) ...           // f.Error() says why
 //
-// A file dropped without CloseOutputFile is abandoned: its temporary file
-// is removed and the final name is left as it was.
+// Each is a SafeFile: the text goes to a temporary file beside the final
+// name and replaces it only once complete, so a failed export never leaves
+// a half-written file under the final name and never destroys the file of
+// an earlier run. A handle dropped without CloseOutputFile is abandoned and
+// its temporary file removed.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 #include <string>
+
+#include "link/safe_file.h"
 
 namespace zq37 {
 
 class OutputFile {
  public:
-  OutputFile() = default;
-  ~OutputFile();
-  OutputFile(OutputFile&& other) noexcept;
-  OutputFile& operator=(OutputFile&& other) noexcept;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
   // False when the file could not be created (Error() says why).
-  bool IsOpen() const { return stream_ != nullptr; }
+  bool IsOpen() const { return file_ != nullptr && file_->isOpen(); }
   const std::string& Path() const { return path_; }
   // Why creating, writing or closing failed; empty while all went well.
   const std::string& Error() const { return error_; }
-  // The stream to write to, for writers that take one; null when not open.
-  std::FILE* Stream() { return stream_; }
 
  private:
   friend OutputFile CreateOutputFile(const std::string& path, bool overwrite);
   friend size_t WriteOutputFile(OutputFile& file, const void* data, size_t length);
   friend bool CloseOutputFile(OutputFile& file);
-  void Abandon();
 
-  std::FILE* stream_ = nullptr;
+  std::unique_ptr<SafeFile> file_;
   std::string path_;
-  std::string temporaryPath_;
   std::string error_;
 };
 
@@ -55,13 +43,12 @@ class OutputFile {
 // CloseOutputFile replaces it.
 OutputFile CreateOutputFile(const std::string& path, bool overwrite);
 
-// Writes unless the file is not open (then returns 0); returns the bytes
-// written.
+// Writes unless the file is not open or a write failed before (then returns
+// 0); returns the bytes written.
 size_t WriteOutputFile(OutputFile& file, const void* data, size_t length);
 
-// Finishes the file: flushed and renamed to its final name. True
-// when the complete file now stands under its name; false (and nothing
-// changed under the name) when it was not open or any write failed.
+// Finishes the file: the complete text now stands under its name (true), or
+// nothing changed under the name (false: not open, or a write failed).
 bool CloseOutputFile(OutputFile& file);
 
 }  // namespace zq37

@@ -42,6 +42,22 @@ bool WriteInBlocks(const std::string& file, const SbpRecords& records, char* buf
 
 }  // namespace
 
+bool LoadedForExport(const std::string& sbpPath, const SbpFileImage& image, Ui& ui) {
+  if (image.result != kSbpLoadOk) {
+    ui.AppendMemoLine(LoadFailureLine(sbpPath, image));
+    return false;
+  }
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+    ui.AppendMemoLine(NotALogWarning(sbpPath));
+  }
+  if (image.truncated) {
+    ui.AppendMemoLine("The file is larger than " + std::to_string(kMaxSbpFileBytes) +
+                      " bytes: only the first " + std::to_string(kMaxSbpFileBytes) +
+                      " bytes were converted.");
+  }
+  return true;
+}
+
 SbpRecords FindExportRecords(const uint8_t* fileBytes, uint32_t fileByteCount) {
   SbpRecords records{fileBytes, fileByteCount, 0};
   if (fileByteCount >= 4 && fileBytes[2] == kFrameStart1 && fileBytes[3] == kFrameStart2) {
@@ -59,12 +75,7 @@ int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool
   bool nmeaMade = false;
   {
     SbpFileImage image = LoadSbpFile(sbpPath);
-    if (image.result != kSbpLoadOk) return image.result;
-    if (image.truncated) {
-      ui.AppendMemoLine("The file is larger than " + std::to_string(kMaxSbpFileBytes) +
-                        " bytes: only the first " + std::to_string(kMaxSbpFileBytes) +
-                        " bytes were converted.");
-    }
+    if (!LoadedForExport(sbpPath, image, ui)) return image.result;
     const SbpRecords records = FindExportRecords(image.bytes.data(), image.byteCount);
     recordBytes = records.byteCount;
     exportCounters = ExportCounters{records.count, 0, 0};

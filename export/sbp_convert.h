@@ -18,6 +18,11 @@ namespace zq37 {
 // the header's marker byte), else from the first byte.
 SbpRecords FindExportRecords(const uint8_t* fileBytes, uint32_t fileByteCount);
 
+// Tells the user why a loaded file cannot be exported (false), or that it
+// does not look like a log or was cut at the loader's limit (true: it is
+// exported all the same).
+bool LoadedForExport(const std::string& sbpPath, const SbpFileImage& image, Ui& ui);
+
 // Loads the file, writes the NMEA and PLT files, runs GPSBabel when the NMEA
 // file was written (with its track split when `splitTrack`), and sets
 // exportCounters. Returns the loader's status: 0 converted (see `report` for

@@ -39,7 +39,7 @@ std::string SplitPieceName(const std::string& baseName, uint32_t piece) {
 int SplitSbpFile(const std::string& sbpPath, const std::string& baseName, uint32_t maxGapSeconds,
                  Ui& ui, ExportReport& report) {
   const SbpFileImage image = LoadSbpFile(sbpPath);
-  if (image.result != kSbpLoadOk) return image.result;
+  if (!LoadedForExport(sbpPath, image, ui)) return image.result;
   const SbpRecords records = FindExportRecords(image.bytes.data(), image.byteCount);
   const bool hasHeader = records.first != image.bytes.data();
 

@@ -125,6 +125,7 @@ TEST_F(LogConvert, MissingAndUnreadableFiles) {
   WriteFile("zero.sbp", {});
   result = Convert("zero.sbp");
   EXPECT_EQ(ui.events, (std::vector<std::string>{"memo: converting...",
+                                                 "memo: zero.sbp: the file is empty",
                                                  "box:  Failed to generate KML file!"}));
   EXPECT_FALSE(ui.busy);
   EXPECT_EQ(Names(), std::vector<std::string>{"zero.sbp"});

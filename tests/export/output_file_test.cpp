@@ -41,7 +41,7 @@ TEST_F(OutputFileTest, AbandonedOrRefusedFilesChangeNothing) {
 
   OutputFile nowhere = CreateOutputFile("no-such-folder/run.nmea", true);
   EXPECT_FALSE(nowhere.IsOpen());
-  EXPECT_EQ(nowhere.Error(), "No such file or directory");
+  EXPECT_NE(nowhere.Error().find("No such file or directory"), std::string::npos) << nowhere.Error();
 }
 
 }  // namespace
