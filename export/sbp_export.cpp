@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file name part of a path and where its extension begins in it (npos:
-// none). The extension is everything from the last dot of the name.
+// The file name part of a path; its extension is everything from the last
+// dot of the name.
 std::string FileNamePart(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
