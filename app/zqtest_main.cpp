@@ -67,6 +67,7 @@ TForm1::TForm1(SettingsStore& settings, QWidget* parent)
   connect(Button_Factory_Reset, &QPushButton::clicked, this, &TForm1::Button_Factory_ResetClick);
   connect(Load_SBP, &QPushButton::clicked, this, &TForm1::Load_SBPClick);
   connect(Button_Browse, &QPushButton::clicked, this, &TForm1::Button_BrowseClick);
+  ConnectLogDataHandlers();
   connect(BitBtn_offline_convert, &QPushButton::clicked, this,
           &TForm1::BitBtn_offline_convertClick);
   pointTableModel = new PointTableModel(pointTable, this);

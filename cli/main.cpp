@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +23,9 @@ namespace {
 
 
 using Operands = std::vector<std::string>;
-// The command's own options that were given, e.g. "--split".
-using Flags = std::set<std::string>;
+// The command's own options that were given, with their values ("" for an
+// option that takes none): flags.count("--clear"), flags.at("-o").
+using Flags = std::map<std::string, std::string>;
 
 struct Command {
   const char* name;
@@ -34,9 +35,16 @@ struct Command {
   std::vector<const char*> operands;
   // Commands that talk to the watch get its session; the others get null.
   std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&, const Flags&)> run;
-  // The command's own options without a value, with what each does.
+  // The command's own options with what each does; "-o FILE" takes a value.
   std::vector<std::pair<const char*, const char*>> flags = {};
 };
+
+// The option's name without its value's name ("-o FILE" -> "-o").
+std::string FlagName(const char* flag) {
+  const std::string text = flag;
+  return text.substr(0, text.find(' '));
+}
+bool FlagTakesValue(const char* flag) { return std::strchr(flag, ' ') != nullptr; }
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -49,6 +57,27 @@ const std::vector<Command>& Commands() {
        {"FILE.sbp"},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags&) {
          return zq37::cli::RunTable(ui, files[0]);
+       }},
+      {"download", "copy the watch's log into an SBP file (the name the connection proposes)",
+       true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         zq37::cli::DownloadOptions options;
+         if (flags.count("-o")) options.fileName = flags.at("-o");
+         options.sbpHeader = flags.count("--no-header") == 0;
+         options.clearAfter = flags.count("--clear") > 0;
+         return zq37::cli::RunDownload(*session, options);
+       },
+       {{"-o FILE", "write the log to FILE instead of <user>_<serial>_<date>_<time>.sbp here"},
+        {"--no-header", "leave out the 64-byte header that names the watch"},
+        {"--clear", "erase the watch's log once the file is safely on disk"}}},
+      {"clear", "erase the watch's log (asks first, unless --yes)", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         return zq37::cli::RunClear(*session, flags.count("--quick") > 0);
+       },
+       {{"--quick", "the quick erase that follows a download, not the full one"}}},
+      {"log-info", "show where the watch keeps its log and how much it holds", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
+         return zq37::cli::RunLogInfo(*session);
        }},
       {"convert", "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here", false,
        {"FILE.sbp"},
@@ -91,11 +120,12 @@ void PrintCommandUsage(const Command& c) {
   for (const auto& [flag, help] : c.flags) std::printf("  %-18s %s\n", flag, help);
 }
 
-bool IsFlagOf(const Command& c, const std::string& argument) {
+// The command's own option that argument names, or null.
+const char* FlagOf(const Command& c, const std::string& argument) {
   for (const auto& [flag, help] : c.flags) {
-    if (argument == flag) return true;
+    if (argument == FlagName(flag)) return flag;
   }
-  return false;
+  return nullptr;
 }
 
 int UsageError(const std::string& what) {
@@ -141,8 +171,13 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       PrintCommandUsage(*command);
       return 0;
-    } else if (IsFlagOf(*command, a)) {
-      flags.insert(a);
+    } else if (const char* flag = FlagOf(*command, a)) {
+      std::string value;
+      if (FlagTakesValue(flag)) {
+        if (i + 1 >= args.size()) return UsageError(std::string(flag) + ": the value is missing");
+        value = args[++i];
+      }
+      flags[a] = value;
     } else if (!command->talksToWatch) {
       return UsageError("unknown option '" + a + "' for " + command->name);
     } else if (a == "--port") {
