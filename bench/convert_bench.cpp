@@ -12,6 +12,7 @@
 // the time zone setting (its GPX creation time left out).
 //
 //   convert_bench [RUNS] [--ours-only]
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,13 @@ Figures Time(int runs, const std::function<bool()>& job) {
 
 void Print(const char* what, const Figures& f) {
   std::printf("  %-58s best %6.3f s  median %6.3f s\n", what, f.best, f.median);
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -119,10 +127,16 @@ int main(int argc, char** argv) {
     zq37::RunSbpExport("log.sbp", {}, ui);
     return fs::file_size("log.csv") > 0 && fs::file_size("log.plt") > 0;
   });
+  // On a busy machine the wall time says more about the neighbours than
+  // about the code: the processor time of one more run is printed too.
+  const double before = CpuSeconds();
+  zq37::RunSbpExport("log.sbp", {}, ui);
+  const double cpuSeconds = CpuSeconds() - before;
   setenv("PATH", realPath.c_str(), 1);
   std::printf("  NMEA %.1f MB, PLT %.1f MB, CSV %.1f MB\n", fs::file_size("log.nmea") / 1e6,
               fs::file_size("log.plt") / 1e6, fs::file_size("log.csv") / 1e6);
   Print("NMEA + PLT + CSV (the export, converter doing nothing)", ours);
+  std::printf("  the same, processor time of one run (user + system): %.3f s\n", cpuSeconds);
   if (argc > 2 && std::string(argv[2]) == "--ours-only") {
     fs::current_path("/");
     fs::remove_all(folder);
@@ -137,8 +151,8 @@ int main(int argc, char** argv) {
   const Figures file =
       Time(runs, [&] { return RunGpsBabel(GpxCommand("file.gpx", false), ":/etc/localtime"); });
   Print("GPSBabel NMEA -> GPX, TZ=:/etc/localtime", file);
-  std::printf("  ours vs GPSBabel (TZ as ours): %.1fx faster; vs the converter as we run it: %.1fx\n",
-              unset.median / ours.median, file.median / ours.median);
+  std::printf("  ours vs GPSBabel (TZ as ours): %.1fx faster; vs GPSBabel as we run it (TZ=UTC): %.1fx\n",
+              unset.median / ours.median, utc.median / ours.median);
   const std::string plain = WithoutCreationTime(ReadFile("unset.gpx"));
   std::printf("  GPX identical: TZ=UTC %s, TZ=:/etc/localtime %s\n",
               plain == WithoutCreationTime(ReadFile("utc.gpx")) ? "yes" : "NO",
