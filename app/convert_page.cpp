@@ -34,8 +34,7 @@ void TForm1::BitBtn_offline_convertClick() {
   options.openKml = CheckBox_Google_Earth_View->isChecked();
   const SbpExportResult result = RunSbpExport(path.toStdString(), options, *this);
   if (result.statisticChanged) {
-    Label_convert_statistic->setText(
-        QString::fromStdString(ConvertStatisticText(exportCounters)));
+    Label_convert_statistic->setText(QString::fromStdString(ConvertStatisticText(exportCounters)));
   }
   BitBtn_offline_convert->setEnabled(true);
 }

@@ -144,15 +144,17 @@ int main(int argc, char** argv) {
   }
 
   // 2. GPSBabel alone on our NMEA file.
-  const Figures unset = Time(runs, [&] { return RunGpsBabel(GpxCommand("unset.gpx", false), nullptr); });
+  const Figures unset =
+      Time(runs, [&] { return RunGpsBabel(GpxCommand("unset.gpx", false), nullptr); });
   Print("GPSBabel NMEA -> GPX, TZ as ours", unset);
   const Figures utc = Time(runs, [&] { return RunGpsBabel(GpxCommand("utc.gpx", false), "UTC"); });
   Print("GPSBabel NMEA -> GPX, TZ=UTC", utc);
   const Figures file =
       Time(runs, [&] { return RunGpsBabel(GpxCommand("file.gpx", false), ":/etc/localtime"); });
   Print("GPSBabel NMEA -> GPX, TZ=:/etc/localtime", file);
-  std::printf("  ours vs GPSBabel (TZ as ours): %.1fx faster; vs GPSBabel as we run it (TZ=UTC): %.1fx\n",
-              unset.median / ours.median, utc.median / ours.median);
+  std::printf(
+      "  ours vs GPSBabel (TZ as ours): %.1fx faster; vs GPSBabel as we run it (TZ=UTC): %.1fx\n",
+      unset.median / ours.median, utc.median / ours.median);
   const std::string plain = WithoutCreationTime(ReadFile("unset.gpx"));
   std::printf("  GPX identical: TZ=UTC %s, TZ=:/etc/localtime %s\n",
               plain == WithoutCreationTime(ReadFile("utc.gpx")) ? "yes" : "NO",
@@ -161,11 +163,11 @@ int main(int argc, char** argv) {
   // TZ=UTC changes them.
   RunGpsBabel(GpxCommand("taipei.gpx", true), "Asia/Taipei");
   RunGpsBabel(GpxCommand("split-utc.gpx", true), "UTC");
-  std::printf("  split tracks, user in Asia/Taipei: TZ=UTC output %s\n",
-              WithoutCreationTime(ReadFile("taipei.gpx")) ==
-                      WithoutCreationTime(ReadFile("split-utc.gpx"))
-                  ? "identical"
-                  : "differs (track titles)");
+  std::printf(
+      "  split tracks, user in Asia/Taipei: TZ=UTC output %s\n",
+      WithoutCreationTime(ReadFile("taipei.gpx")) == WithoutCreationTime(ReadFile("split-utc.gpx"))
+          ? "identical"
+          : "differs (track titles)");
 
   // 3. The whole Log Convert with the real converter, as the user runs it.
   const Figures whole = Time(runs, [&] {

@@ -149,8 +149,8 @@ std::string GpsBabelLogCommand(GpsBabelLogOutput output, const std::string& base
   return Fill(CommandPattern(output), baseName, Option(splitTrack));
 }
 
-std::vector<std::string> GpsBabelLogArguments(GpsBabelLogOutput output,
-                                              const std::string& baseName, bool splitTrack) {
+std::vector<std::string> GpsBabelLogArguments(GpsBabelLogOutput output, const std::string& baseName,
+                                              bool splitTrack) {
   std::vector<std::string> words = SplitCommandWords(
       Fill(CommandPattern(output), std::string(1, kBaseNameSlot), Option(splitTrack)));
   for (std::string& word : words) {
@@ -175,8 +175,9 @@ void RunGpsBabelForLog(const std::string& baseName, bool splitTrack, uint32_t re
   for (const GpsBabelLogOutput output : {GpsBabelLogOutput::kGpx, GpsBabelLogOutput::kKml}) {
     const std::string file = baseName + Extension(output);
     if (!work.Ready()) {
-      report.NotMade(ui, file, "no work folder for " + std::string(kGpsBabelProgram) + " (" +
-                                   work.Error() + ")");
+      report.NotMade(
+          ui, file,
+          "no work folder for " + std::string(kGpsBabelProgram) + " (" + work.Error() + ")");
       continue;
     }
     ProgramRun run;

@@ -38,8 +38,8 @@ std::string GpsBabelLogCommand(GpsBabelLogOutput output, const std::string& base
                                bool splitTrack);
 
 // The argument vector that is run for that text.
-std::vector<std::string> GpsBabelLogArguments(GpsBabelLogOutput output,
-                                              const std::string& baseName, bool splitTrack);
+std::vector<std::string> GpsBabelLogArguments(GpsBabelLogOutput output, const std::string& baseName,
+                                              bool splitTrack);
 
 // How long one run may take: a minute, and 15 s more per MiB of records
 // (GPSBabel needs about 1 s per MiB here).

@@ -13,8 +13,7 @@ constexpr size_t kWriteChunkBytes = 1 << 20;
 
 }  // namespace
 
-bool SaveGridAsCsv(const PointTable& table, const std::string& path, Ui& ui,
-                   ExportReport& report) {
+bool SaveGridAsCsv(const PointTable& table, const std::string& path, Ui& ui, ExportReport& report) {
   OutputFile out = CreateOutputFile(path, true);
   std::string chunk;
   chunk.reserve(kWriteChunkBytes + 4096);

@@ -14,8 +14,7 @@ namespace zq37 {
 
 // Saves the table as `path` and adds the path and " CSV file created." to
 // the message log; a file that cannot be written is reported as not made.
-bool SaveGridAsCsv(const PointTable& table, const std::string& path, Ui& ui,
-                   ExportReport& report);
+bool SaveGridAsCsv(const PointTable& table, const std::string& path, Ui& ui, ExportReport& report);
 
 // The point table of the SBP file, as loading it would fill the window's;
 // the window's own table is left alone. Nothing when the file cannot be read.

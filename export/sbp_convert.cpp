@@ -68,8 +68,8 @@ SbpRecords FindExportRecords(const uint8_t* fileBytes, uint32_t fileByteCount) {
   return records;
 }
 
-int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool splitTrack,
-                   Ui& ui, ExportReport& report) {
+int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool splitTrack, Ui& ui,
+                   ExportReport& report) {
   const std::string nmeaFile = baseName + ".nmea";
   uint32_t recordBytes = 0;
   bool nmeaMade = false;
@@ -84,9 +84,9 @@ int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool
     ui.SetGaugeMax(2 * records.count);
     ui.SetGaugePosition(0);
     nmeaMade = WriteInBlocks(nmeaFile, records, buffer.get(), 0, ui, report,
-                  [](const uint8_t* block, uint32_t count, char* out, bool) {
-                    return WriteNmeaBlock(block, count, out);
-                  });
+                             [](const uint8_t* block, uint32_t count, char* out, bool) {
+                               return WriteNmeaBlock(block, count, out);
+                             });
     WriteInBlocks(baseName + ".plt", records, buffer.get(), records.count, ui, report,
                   [](const uint8_t* block, uint32_t count, char* out, bool first) {
                     return WritePltBlock(block, count, out, first, &exportCounters.bad);

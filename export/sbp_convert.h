@@ -29,7 +29,7 @@ bool LoadedForExport(const std::string& sbpPath, const SbpFileImage& image, Ui& 
 // the files), non-zero when the file could not be read and nothing was
 // written. The gauge follows the blocks and the window is pumped between
 // them.
-int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool splitTrack,
-                   Ui& ui, ExportReport& report);
+int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool splitTrack, Ui& ui,
+                   ExportReport& report);
 
 }  // namespace zq37

@@ -17,9 +17,8 @@ std::vector<uint32_t> FindSplitPoints(const uint8_t* records, uint32_t count,
   UtcFields previous;  // year byte 0: no record before
   for (uint32_t i = 0; i < count; ++i) {
     UtcFields current;
-    const bool valid =
-        DecodePackedUtc(DecodeSbpRecord(records + size_t{i} * kSbpRecordSize).utc, current) ==
-        kUtcValid;
+    const bool valid = DecodePackedUtc(DecodeSbpRecord(records + size_t{i} * kSbpRecordSize).utc,
+                                       current) == kUtcValid;
     if (valid && previous.yearSince2000 != 0) {
       const std::optional<int64_t> gap = SecondsBetween(previous, current);
       if (gap && *gap > int64_t{maxGapSeconds}) starts.push_back(i);

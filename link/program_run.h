@@ -32,10 +32,10 @@ struct ProgramRun {
 
 struct ProgramResult {
   enum class Outcome {
-    kExited,        // exitStatus holds its status
-    kCannotStart,   // startError says why
-    kKilled,        // ended by signal `signal`
-    kTimedOut,      // still running at the time limit; it was stopped
+    kExited,       // exitStatus holds its status
+    kCannotStart,  // startError says why
+    kKilled,       // ended by signal `signal`
+    kTimedOut,     // still running at the time limit; it was stopped
   };
   Outcome outcome = Outcome::kCannotStart;
   int exitStatus = -1;

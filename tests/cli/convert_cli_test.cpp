@@ -74,8 +74,8 @@ TEST_F(Zq37Convert, SplitWritesPiecesOnly) {
   EXPECT_EQ(run.output,
             "converting...\ntrip_X000.SBP created.\ntrip_X001.SBP created.\n"
             "trip.csv CSV file created.\n");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"trip.csv", "trip.sbp", "trip_X000.SBP",
-                                               "trip_X001.SBP"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"trip.csv", "trip.sbp", "trip_X000.SBP", "trip_X001.SBP"}));
 }
 
 }  // namespace

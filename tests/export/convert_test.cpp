@@ -71,9 +71,9 @@ TEST_F(LogConvert, SmallLogMatchesTheGoldenFiles) {
   ExpectGolden(ReadFile("small.nmea"), "small.nmea");
   ExpectGolden(ReadFile("small.plt"), "small.plt");
   ExpectGolden(ReadFile("small.csv"), "small.csv");
-  EXPECT_EQ(ui.events, (std::vector<std::string>{"memo: converting...",
-                                                 "memo: small.csv CSV file created.",
-                                                 "memo: small.kml(plt,nmea,gpx) files generated"}));
+  EXPECT_EQ(ui.events,
+            (std::vector<std::string>{"memo: converting...", "memo: small.csv CSV file created.",
+                                      "memo: small.kml(plt,nmea,gpx) files generated"}));
   EXPECT_EQ(ui.opened, std::vector<std::string>{(folder_ / "small.kml").string()});
   EXPECT_TRUE(result.everyFileMade);
   EXPECT_TRUE(result.statisticChanged);
@@ -99,9 +99,9 @@ TEST_F(LogConvert, ExtensionRules) {
     const char* file;
     bool converted;
   };
-  for (const Case& c : {Case{"x.bin", false}, Case{"x.Sbp", false}, Case{"x.txt", false},
-                        Case{"x", true}, Case{"y.sbpx", true}, Case{"z.SBP", true},
-                        Case{"w.sbp", true}}) {
+  for (const Case& c :
+       {Case{"x.bin", false}, Case{"x.Sbp", false}, Case{"x.txt", false}, Case{"x", true},
+        Case{"y.sbpx", true}, Case{"z.SBP", true}, Case{"w.sbp", true}}) {
     test::RecordingUi fresh;
     WriteFile(c.file, test::SmallLogFile());
     const SbpExportResult result = RunSbpExport(c.file, {}, fresh);
@@ -124,9 +124,9 @@ TEST_F(LogConvert, MissingAndUnreadableFiles) {
   ui = test::RecordingUi();
   WriteFile("zero.sbp", {});
   result = Convert("zero.sbp");
-  EXPECT_EQ(ui.events, (std::vector<std::string>{"memo: converting...",
-                                                 "memo: zero.sbp: the file is empty",
-                                                 "box:  Failed to generate KML file!"}));
+  EXPECT_EQ(ui.events,
+            (std::vector<std::string>{"memo: converting...", "memo: zero.sbp: the file is empty",
+                                      "box:  Failed to generate KML file!"}));
   EXPECT_FALSE(ui.busy);
   EXPECT_EQ(Names(), std::vector<std::string>{"zero.sbp"});
   EXPECT_EQ(ConvertStatisticText(exportCounters), "[Total:5,No Fix:0,Bad:1]");
@@ -142,9 +142,10 @@ TEST_F(LogConvert, ConverterMissingFailingOrSilentIsReported) {
   const std::string cannotStart =
       " not made: gpsbabel could not be started (No such file or directory); is GPSBabel "
       "installed?";
-  EXPECT_EQ(ui.memoLines, (std::vector<std::string>{
-                              "converting...", "run.gpx" + cannotStart, "run.kml" + cannotStart,
-                              "run.csv CSV file created.", "run.nmea, run.plt, run.csv generated"}));
+  EXPECT_EQ(ui.memoLines,
+            (std::vector<std::string>{"converting...", "run.gpx" + cannotStart,
+                                      "run.kml" + cannotStart, "run.csv CSV file created.",
+                                      "run.nmea, run.plt, run.csv generated"}));
   EXPECT_TRUE(ui.opened.empty());  // no KML to open
 
   // A failure keeps the files of an earlier run and passes on GPSBabel's words.
@@ -164,16 +165,17 @@ TEST_F(LogConvert, ConverterMissingFailingOrSilentIsReported) {
   EXPECT_EQ(ui.memoLines[1], "run.gpx not made: gpsbabel wrote an empty file");
   EXPECT_EQ(ui.memoLines[2], "run.kml not made: gpsbabel wrote an empty file");
   // Nothing is left behind: no temporary file and no work folder.
-  EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.gpx", "run.nmea", "run.plt",
-                                               "run.sbp"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"run.csv", "run.gpx", "run.nmea", "run.plt", "run.sbp"}));
 }
 
 TEST_F(LogConvert, CommandTextsAndTheirArgumentVectors) {
   EXPECT_EQ(GpsBabelLogCommand(GpsBabelLogOutput::kGpx, "run", false),
             "gpsbabel -t -i nmea -f  \"run.nmea\"   -o gpx -F   \"run.gpx\" ");
-  EXPECT_EQ(GpsBabelLogCommand(GpsBabelLogOutput::kKml, "my run", true),
-            "gpsbabel -t -i nmea -f  \"my run.nmea\"   -x track,split=1h,title=\"ZQ37LOG#%c\" -o "
-            "kml,lines=1,points=0,line_width=5,line_color=A00000A0,floating=0 -F   \"my run.kml\" ");
+  EXPECT_EQ(
+      GpsBabelLogCommand(GpsBabelLogOutput::kKml, "my run", true),
+      "gpsbabel -t -i nmea -f  \"my run.nmea\"   -x track,split=1h,title=\"ZQ37LOG#%c\" -o "
+      "kml,lines=1,points=0,line_width=5,line_color=A00000A0,floating=0 -F   \"my run.kml\" ");
   EXPECT_EQ(GpsBabelLogArguments(GpsBabelLogOutput::kGpx, "my run", true),
             (std::vector<std::string>{"gpsbabel", "-t", "-i", "nmea", "-f", "my run.nmea", "-x",
                                       "track,split=1h,title=ZQ37LOG#%c", "-o", "gpx", "-F",
@@ -236,10 +238,9 @@ TEST_F(LogConvert, SplitModeCutsAtGapsOverAnHour) {
   EXPECT_EQ(ReadFile("trip_X000.SBP"), piece(0, 2));
   EXPECT_EQ(ReadFile("trip_X001.SBP"), piece(2, 2));
   EXPECT_EQ(ReadFile("trip_X002.SBP"), piece(4, 3));
-  EXPECT_EQ(ui.memoLines,
-            (std::vector<std::string>{"converting...", "trip_X000.SBP created.",
-                                      "trip_X001.SBP created.", "trip_X002.SBP created.",
-                                      "trip.csv CSV file created."}));
+  EXPECT_EQ(ui.memoLines, (std::vector<std::string>{
+                              "converting...", "trip_X000.SBP created.", "trip_X001.SBP created.",
+                              "trip_X002.SBP created.", "trip.csv CSV file created."}));
   EXPECT_TRUE(ui.opened.empty());
   EXPECT_EQ(ConvertStatisticText(exportCounters), "[Total:9,No Fix:8,Bad:7]");
   EXPECT_EQ(SplitPieceName("trip", 1000), "trip_X1000.SBP");
@@ -252,7 +253,8 @@ TEST_F(LogConvert, LongLogGoesInBlocksWithOnePltHeader) {
   EXPECT_TRUE(Convert("long.sbp").everyFileMade);
   auto lines = [](const std::string& text) {
     size_t n = 0;
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+      ++n;
     return n;
   };
   const std::string nmea = ReadFile("long.nmea");

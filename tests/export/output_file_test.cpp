@@ -1,7 +1,8 @@
 // Output files replace an older file only once they are complete.
+#include "export/output_file.h"
+
 #include <gtest/gtest.h>
 
-#include "export/output_file.h"
 #include "tests/export/scratch_folder.h"
 
 namespace zq37 {
@@ -41,7 +42,8 @@ TEST_F(OutputFileTest, AbandonedOrRefusedFilesChangeNothing) {
 
   OutputFile nowhere = CreateOutputFile("no-such-folder/run.nmea", true);
   EXPECT_FALSE(nowhere.IsOpen());
-  EXPECT_NE(nowhere.Error().find("No such file or directory"), std::string::npos) << nowhere.Error();
+  EXPECT_NE(nowhere.Error().find("No such file or directory"), std::string::npos)
+      << nowhere.Error();
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST_F(ReadBackTest, GpsBabelFindsEveryPointOfOurNmeaAndPltFiles) {
   RunSbpExport("sail.sbp", {}, ui);
   setenv("PATH", savedPath_.c_str(), 1);
 
-  for (const auto& [format, file] : {std::pair{"nmea", "sail.nmea"}, std::pair{"ozi", "sail.plt"}}) {
+  for (const auto& [format, file] :
+       {std::pair{"nmea", "sail.nmea"}, std::pair{"ozi", "sail.plt"}}) {
     const std::vector<Point> points = ReadBack(format, file);
     ASSERT_EQ(points.size(), count) << format;
     for (uint32_t i = 0; i < count; ++i) {

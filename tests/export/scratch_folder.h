@@ -49,12 +49,14 @@ class ScratchFolder : public ::testing::Test {
  public:
   static void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   static std::string ReadFile(const std::filesystem::path& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+
  protected:
   static bool Exists(const std::string& name) { return std::filesystem::exists(name); }
   // The names in the folder, sorted, stand-ins left out.

@@ -36,9 +36,9 @@ TEST(NmeaCoordinate, DegreesMinutesAndHemisphere) {
            Case{225012345, kLat, "2230.0741,N"},
            Case{-1133456789, kLon, "11320.7407,W"},
            Case{251234567, kLat, "2507.4074,N"},
-           Case{0, kLat, "0000.0000,N"},          // exactly 0 is north
-           Case{0, kLon, "00000.0000,E"},         // and east
-           Case{-5000000, kLat, "0030.0000,S"},   // between 0 and -1: degrees 00, south
+           Case{0, kLat, "0000.0000,N"},         // exactly 0 is north
+           Case{0, kLon, "00000.0000,E"},        // and east
+           Case{-5000000, kLat, "0030.0000,S"},  // between 0 and -1: degrees 00, south
            Case{-5000000, kLon, "00030.0000,W"},
            // Minutes that round to 60.0000 carry into the degrees; the last
            // value below the carry keeps 59.9999.
@@ -71,7 +71,8 @@ TEST(LogSentences, GgaThenRmcOfTheWorkedExample) {
   EXPECT_EQ(gga.View(), "$GPGGA,123456.200,2230.0741,N,11320.7407,W,1,09,1.4,-12.00,M,,,,*3E\r\n");
   FixedText rmc;
   FormatLogRmcSentence(record, time, rmc);
-  EXPECT_EQ(rmc.View(), "$GPRMC,123456.200,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2A\r\n");
+  EXPECT_EQ(rmc.View(),
+            "$GPRMC,123456.200,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2A\r\n");
 }
 
 // Metres in GGA are divided with truncation; feet in PLT follow their own
@@ -83,9 +84,8 @@ TEST(LogSentences, AltitudesInMetresAndFeet) {
     int32_t feet;
   };
   for (const Case& c : {Case{-50, ",0.00,M", -1}, Case{-100, ",-1.00,M", -2},
-                        Case{-150, ",-1.00,M", -4}, Case{0, ",0.00,M", 0},
-                        Case{99, ",0.00,M", 3}, Case{3048, ",30.00,M", 100},
-                        Case{150000, ",1500.00,M", 4921}}) {
+                        Case{-150, ",-1.00,M", -4}, Case{0, ",0.00,M", 0}, Case{99, ",0.00,M", 3},
+                        Case{3048, ",30.00,M", 100}, Case{150000, ",1500.00,M", 4921}}) {
     sim::LogFix fix;
     fix.alt = c.centimetres;
     const test::RecordBytes bytes = test::EncodeRecord(fix);
@@ -114,9 +114,9 @@ TEST(Calendar, OleDatesAndDaysThatDoNotExist) {
   EXPECT_EQ(OleAutomationDate({0, 1, 1, 0, 0, 0}), 36526.0);  // 1 January 2000
   EXPECT_EQ(OleAutomationDate({14, 1, 25, 12, 0, 0}), 41664.5);
   EXPECT_EQ(OleAutomationDate({16, 2, 29, 18, 0, 0}), 42429.75);  // a leap day
-  for (const UtcFields& noDay : {UtcFields{14, 4, 31, 0, 0, 0}, UtcFields{15, 2, 29, 0, 0, 0},
-                                 UtcFields{14, 2, 30, 0, 0, 0}, UtcFields{14, 12, 0, 0, 0, 0},
-                                 UtcFields{14, 13, 1, 0, 0, 0}}) {
+  for (const UtcFields& noDay :
+       {UtcFields{14, 4, 31, 0, 0, 0}, UtcFields{15, 2, 29, 0, 0, 0}, UtcFields{14, 2, 30, 0, 0, 0},
+        UtcFields{14, 12, 0, 0, 0, 0}, UtcFields{14, 13, 1, 0, 0, 0}}) {
     EXPECT_FALSE(OleAutomationDate(noDay)) << int(noDay.month) << "/" << int(noDay.day);
   }
 }

@@ -1,12 +1,12 @@
 // Outside programs run from an argument vector: their status and words come
 // back, a program that cannot start or overruns is told apart, and the
 // caller keeps control while waiting.
+#include "link/program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "link/program_run.h"
 
 namespace zq37 {
 namespace {

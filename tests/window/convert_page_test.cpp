@@ -44,7 +44,8 @@ struct WindowInFolder {
   }
   void WriteLog(const QString& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir.filePath(name).toStdString(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   // A converter that takes its time and writes a few bytes to the file after -F.
   void UseSlowStandInGpsBabel() {
@@ -88,9 +89,8 @@ class ConvertPageTest : public QObject {
 
     // A timer that fires during the run finds the conversion under way.
     bool ranDuringConversion = false;
-    QTimer::singleShot(100, &w.form, [&] {
-      ranDuringConversion = !w.form.BitBtn_offline_convert->isEnabled();
-    });
+    QTimer::singleShot(100, &w.form,
+                       [&] { ranDuringConversion = !w.form.BitBtn_offline_convert->isEnabled(); });
     w.form.BitBtn_offline_convert->click();
     qputenv("PATH", w.savedPath);
 
