@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "cli/watch_session.h"
+#include "export/sbp_export.h"
 #include "link/ui.h"
 
 namespace zq37::cli {
 
 int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
+int RunConvert(Ui& ui, const std::string& sbpPath, const SbpExportOptions& options);
 int RunTop10(WatchSession& session, bool clear);
 int RunPoi(WatchSession& session, const std::vector<std::string>& operands);
 int RunSettings(WatchSession& session, const std::vector<std::string>& pairs, bool set,
@@ -38,6 +40,13 @@ std::string SelfTestItemNames();
 int UsageError(const std::string& what);
 // Where files go unless an option names a path.
 std::string CurrentDirectory();
+struct SpeedsOptions {
+  bool kmh = false;  // the table's speeds in km/h
+  bool csv = false;  // the machine-readable table
+};
+int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options);
+// The rules the speed results follow, as `zq37 speeds --help` states them.
+extern const char* const kSpeedsRules;
 
 struct DownloadOptions {
   std::string fileName;  // empty: the name the connection proposes

@@ -40,6 +40,8 @@ struct Command {
   bool moreOperands = false;
   // The usage line's arguments when the operands and options alone do not tell them.
   const char* synopsis = nullptr;
+  // What else the command's --help tells (the rules it follows); null for nothing.
+  const char* details = nullptr;
 };
 
 // The option's name without its value's name ("-o FILE" -> "-o").
@@ -137,6 +139,29 @@ const std::vector<Command>& Commands() {
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunPowerOff(*session);
        }},
+      {"speeds", "the speedsurfing results of an SBP file (2 s, 5 x 10 s, 500 m, alpha...)",
+       false, {"FILE.sbp"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
+         zq37::cli::SpeedsOptions options;
+         options.kmh = flags.count("--kmh") > 0;
+         options.csv = flags.count("--csv") > 0;
+         return zq37::cli::RunSpeeds(ui, files[0], options);
+       },
+       {{"--kmh", "speeds in km/h (default: knots)"},
+        {"--csv", "machine-readable: result,knots,kmh,start_utc,end_utc,distance_m"}},
+       false, nullptr, zq37::cli::kSpeedsRules},
+      {"convert", "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here", false,
+       {"FILE.sbp"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
+         zq37::SbpExportOptions options;
+         options.splitSbp = flags.count("--split") > 0;
+         options.splitTrack = flags.count("--no-track-split") == 0;
+         options.openKml = flags.count("--open") > 0;
+         return zq37::cli::RunConvert(ui, files[0], options);
+       },
+       {{"--split", "cut the log into FILE_X000.SBP, ... at gaps of over an hour instead"},
+        {"--no-track-split", "keep one GPX/KML track across gaps of over an hour"},
+        {"--open", "open the KML file with the desktop's viewer"}}},
   };
   return commands;
 }
@@ -164,7 +189,8 @@ void PrintCommandUsage(const Command& c) {
   if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
   if (!c.flags.empty()) std::printf("\nOptions:\n");
-  for (const auto& [flag, help] : c.flags) std::printf("  %-14s %s\n", flag, help);
+  for (const auto& [flag, help] : c.flags) std::printf("  %-18s %s\n", flag, help);
+  if (c.details != nullptr) std::printf("\n%s", c.details);
 }
 
 // The command's own option that argument names, or null.
