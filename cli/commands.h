@@ -12,5 +12,6 @@ namespace zq37::cli {
 
 int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
+int RunPorts(Ui& ui);
 
 }  // namespace zq37::cli

@@ -44,6 +44,11 @@ const std::vector<Command>& Commands() {
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files) {
          return zq37::cli::RunTable(ui, files[0]);
        }},
+      {"ports", "list the serial ports: what is behind each and whether you may open it",
+       false, {},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&) {
+         return zq37::cli::RunPorts(ui);
+       }},
   };
   return commands;
 }
