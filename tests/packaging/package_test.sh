@@ -101,7 +101,9 @@ for program in zq37 zq37util zq37-sim; do
   [ -f "$share/bash-completion/completions/$program" ] || fail "no completion for $program"
 done
 # zq37(1) describes every command zq37 --help lists.
-for command in $("$bin/zq37" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z0-9-]*\) .*/\1/p'); do
+commands=$("$bin/zq37" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z0-9-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "zq37 --help lists no commands"
+for command in $commands; do
   grep -q "^\.SS \"zq37 $command\"" "$work/zq37.1" || fail "zq37(1) lacks $command"
 done
 echo "package test passed: $(basename "$deb")"
