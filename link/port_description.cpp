@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#if defined(__unix__) || defined(__APPLE__)
+// Where a port's facts come from (sysfs, /proc, the device node) is Linux's;
+// elsewhere only the wording is built.
+#if defined(__linux__)
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -32,6 +34,16 @@ std::string ReadLine(const fs::path& file) {
   return line;
 }
 
+// Texts from a USB device are the device's own: a control character in one
+// would garble the line, so it is shown as "?".
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  return out;
+}
+
+#if defined(__linux__)
+
 std::string ReadWholeFile(const fs::path& file) {
   std::ifstream in(file);
   std::ostringstream text;
@@ -46,16 +58,6 @@ bool AllDigits(const std::string& s) {
   }
   return true;
 }
-
-// Texts from a USB device are the device's own: a control character in one
-// would garble the line, so it is shown as "?".
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (char c : text) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-  return out;
-}
-
-#if defined(__linux__)
 
 // The holder seen in the kernel's lock table, among the open files of the
 // processes this user may look into, or in a UUCP lock file (LCK..ttyACM0,
