@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<zq37::sim::PtyWatchServer> simulatedWatch;
   std::string simulatedPort;
   if (simulate) {
-    simulatedWatch = std::make_unique<zq37::sim::PtyWatchServer>(zq37::sim::WatchConfig{});
+    simulatedWatch = std::make_unique<zq37::sim::PtyWatchServer>(zq37::sim::DemoWatchConfig());
     simulatedPort = simulatedWatch->Start();
     if (simulatedPort.empty() || !simulatedWatch->RunInBackground()) {
       std::fprintf(stderr, "zq37util: cannot start the simulated watch: %s\n",

@@ -68,6 +68,7 @@ TForm1::TForm1(SettingsStore& settings, QWidget* parent)
   connect(Button_Factory_Reset, &QPushButton::clicked, this, &TForm1::Button_Factory_ResetClick);
   connect(Load_SBP, &QPushButton::clicked, this, &TForm1::Load_SBPClick);
   connect(Button_Browse, &QPushButton::clicked, this, &TForm1::Button_BrowseClick);
+  ConnectLogDataHandlers();
   pointTableModel = new PointTableModel(pointTable, this);
   StringGrid1->setModel(pointTableModel);
   connect(pointTableModel, &QAbstractItemModel::modelReset, this, &TForm1::ShowPointTableColumns);

@@ -16,6 +16,7 @@
 #include "device/device_settings.h"
 #include "device/settings_store.h"
 #include "link/port_list.h"
+#include "logdata/sbp_header.h"
 #include "link/ui.h"
 
 class QButtonGroup;
@@ -85,6 +86,12 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_BrowseClick();
   void StringGrid1SelectCell(int column, int row);
   void StringGrid1DblClick();
+  // "Log Data": the log group, "Log_info" and "Test_SBP_Header"
+  void Button_downloadlogClick();
+  void Button_clearlogClick();
+  void Button_Log_infoClick();
+  void Test_SBP_HeaderClick();
+  void CheckBox_sbp_headerClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -218,6 +225,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QString ChooseSbpFile();
   void BuildTestPage();
   void BuildExtraArea();
+  void ConnectLogDataHandlers();
   void FormCreate();
   void RefreshPorts(bool firstScan);
   void ReadSettingsIntoBoxes();
@@ -254,6 +262,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   bool serviceButtonsShown_ = false;
   bool busyCursorShown_ = false;
   std::vector<std::string> previousScan_;
+  std::array<uint8_t, kSbpHeaderSize> sbpHeaderBuffer_{};
   std::string ownPort_;
 };
 

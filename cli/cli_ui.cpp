@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -31,6 +32,7 @@ std::string PlainLines(std::string_view text) {
 }
 
 constexpr int kBarWidth = 40;
+constexpr int kRedrawMs = 100;
 
 bool SameDestination(int a, int b) {
   struct stat sa {}, sb {};
@@ -77,6 +79,7 @@ bool CliUi::AskYesNo(std::string_view question) {
 
 void CliUi::SetGaugeMax(uint32_t max) {
   gaugeMax_ = max;
+  gaugeStart_ = std::chrono::steady_clock::now();
   DrawBar(true);
 }
 
@@ -93,20 +96,48 @@ void CliUi::StepGauge() {
 void CliUi::DrawBar(bool force) {
   if (!barOnTerminal_ || gaugeMax_ == 0) return;
   const uint64_t pos = std::min(gaugePosition_, gaugeMax_);
-  const int percent = static_cast<int>(pos * 100 / gaugeMax_);
-  if (!force && percent == lastPercent_) return;
-  lastPercent_ = percent;
+  // One received byte moves the gauge: look at the clock only when the bar
+  // could change, and draw at most every kRedrawMs.
+  const int permille = static_cast<int>(pos * 1000 / gaugeMax_);
+  if (!force && permille == lastPermille_) return;
+  const SteadyTime now = std::chrono::steady_clock::now();
+  if (!force && permille < 1000 && now - lastDraw_ < std::chrono::milliseconds(kRedrawMs)) return;
+  lastPermille_ = permille;
+  lastDraw_ = now;
+  const int percent = permille / 10;
   const int filled = percent * kBarWidth / 100;
-  std::cerr << "\r[" << std::string(filled, '#') << std::string(kBarWidth - filled, ' ') << "] "
-            << percent << "%" << std::flush;
+  std::string bar = "\r[" + std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "] " +
+                    std::to_string(percent) + "%";
+  if (gaugeTag_ == 0) {
+    const double seconds = std::chrono::duration<double>(now - gaugeStart_).count();
+    char figures[96];
+    if (seconds > 0.2 && pos > 0) {
+      const double rate = pos / seconds;
+      std::snprintf(figures, sizeof figures, " %llu/%llu bytes  %.1f KB/s  %.0f s left",
+                    static_cast<unsigned long long>(pos),
+                    static_cast<unsigned long long>(gaugeMax_), rate / 1000.0,
+                    (gaugeMax_ - pos) / rate);
+    } else {
+      std::snprintf(figures, sizeof figures, " %llu/%llu bytes",
+                    static_cast<unsigned long long>(pos),
+                    static_cast<unsigned long long>(gaugeMax_));
+    }
+    bar += figures;
+  }
+  // A shorter bar than the last one must not leave its tail behind.
+  const size_t width = bar.size() - 1;
+  if (width < barWidthShown_) bar += std::string(barWidthShown_ - width, ' ');
+  barWidthShown_ = std::max(barWidthShown_, width);
+  std::cerr << bar << std::flush;
   barShown_ = true;
 }
 
 void CliUi::ClearBar() {
   if (!barShown_) return;
-  std::cerr << "\r" << std::string(kBarWidth + 8, ' ') << "\r" << std::flush;
+  std::cerr << "\r" << std::string(barWidthShown_, ' ') << "\r" << std::flush;
   barShown_ = false;
-  lastPercent_ = -1;
+  barWidthShown_ = 0;
+  lastPermille_ = -1;
 }
 
 void CliUi::OpenWithShell(std::string_view pathOrLink) {

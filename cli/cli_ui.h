@@ -1,9 +1,12 @@
 // The command line's Ui: memo lines on standard output, message boxes on
 // standard error, questions answered by --yes, at the terminal, or No.
 // The gauge is drawn as a progress bar on standard error when that is a
-// terminal; nothing is drawn into pipes.
+// terminal; nothing is drawn into pipes. While received bytes drive the gauge
+// (its Tag is 0, during a download) the bar also shows the bytes, the rate
+// and the time left.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +32,8 @@ class CliUi final : public Ui {
   void OpenWithShell(std::string_view pathOrLink) override;
 
  private:
+  using SteadyTime = std::chrono::steady_clock::time_point;
+
   void DrawBar(bool force);
   void ClearBar();
 
@@ -43,7 +48,10 @@ class CliUi final : public Ui {
   int gaugeTag_ = 1;
   uint32_t gaugeMax_ = 0;
   uint32_t gaugePosition_ = 0;
-  int lastPercent_ = -1;
+  int lastPermille_ = -1;
+  SteadyTime gaugeStart_{};
+  SteadyTime lastDraw_{};
+  size_t barWidthShown_ = 0;
 };
 
 }  // namespace zq37::cli

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/version.h"
@@ -21,6 +23,9 @@ namespace {
 
 
 using Operands = std::vector<std::string>;
+// The command's own options that were given, with their values ("" for an
+// option that takes none): flags.count("--clear"), flags.at("-o").
+using Flags = std::map<std::string, std::string>;
 
 struct Command {
   const char* name;
@@ -29,24 +34,54 @@ struct Command {
   // The positional arguments, as the usage line names them; empty for none.
   std::vector<const char*> operands;
   // Commands that talk to the watch get its session; the others get null.
-  std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&)> run;
+  std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&, const Flags&)> run;
+  // The command's own options with what each does; "-o FILE" takes a value.
+  std::vector<std::pair<const char*, const char*>> flags = {};
 };
+
+// The option's name without its value's name ("-o FILE" -> "-o").
+std::string FlagName(const char* flag) {
+  const std::string text = flag;
+  return text.substr(0, text.find(' '));
+}
+bool FlagTakesValue(const char* flag) { return std::strchr(flag, ' ') != nullptr; }
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"identify", "connect, show the watch's firmware, log points, serial number and user",
        true, {},
-       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&) {
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunIdentify(*session);
        }},
       {"table", "write the point table of an SBP file to standard output as CSV", false,
        {"FILE.sbp"},
-       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files) {
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags&) {
          return zq37::cli::RunTable(ui, files[0]);
+       }},
+      {"download", "copy the watch's log into an SBP file (the name the connection proposes)",
+       true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         zq37::cli::DownloadOptions options;
+         if (flags.count("-o")) options.fileName = flags.at("-o");
+         options.sbpHeader = flags.count("--no-header") == 0;
+         options.clearAfter = flags.count("--clear") > 0;
+         return zq37::cli::RunDownload(*session, options);
+       },
+       {{"-o FILE", "write the log to FILE instead of <user>_<serial>_<date>_<time>.sbp here"},
+        {"--no-header", "leave out the 64-byte header that names the watch"},
+        {"--clear", "erase the watch's log once the file is safely on disk"}}},
+      {"clear", "erase the watch's log (asks first, unless --yes)", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         return zq37::cli::RunClear(*session, flags.count("--quick") > 0);
+       },
+       {{"--quick", "the quick erase that follows a download, not the full one"}}},
+      {"log-info", "show where the watch keeps its log and how much it holds", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
+         return zq37::cli::RunLogInfo(*session);
        }},
       {"ports", "list the serial ports: what is behind each and whether you may open it",
        false, {},
-       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&) {
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&, const Flags&) {
          return zq37::cli::RunPorts(ui);
        }},
   };
@@ -71,8 +106,19 @@ void PrintUsage(FILE* to) {
 void PrintCommandUsage(const Command& c) {
   std::string arguments;
   for (const char* operand : c.operands) arguments += std::string(" ") + operand;
+  for (const auto& [flag, help] : c.flags) arguments += std::string(" [") + flag + "]";
   if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
+  if (!c.flags.empty()) std::printf("\nOptions:\n");
+  for (const auto& [flag, help] : c.flags) std::printf("  %-14s %s\n", flag, help);
+}
+
+// The command's own option that argument names, or null.
+const char* FlagOf(const Command& c, const std::string& argument) {
+  for (const auto& [flag, help] : c.flags) {
+    if (argument == FlagName(flag)) return flag;
+  }
+  return nullptr;
 }
 
 int UsageError(const std::string& what) {
@@ -107,6 +153,7 @@ int main(int argc, char** argv) {
   bool simulate = false;
   bool yes = false;
   Operands operands;
+  Flags flags;
   bool optionsEnded = false;  // after "--", a file name may begin with "-"
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -117,6 +164,13 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       PrintCommandUsage(*command);
       return 0;
+    } else if (const char* flag = FlagOf(*command, a)) {
+      std::string value;
+      if (FlagTakesValue(flag)) {
+        if (i + 1 >= args.size()) return UsageError(std::string(flag) + ": the value is missing");
+        value = args[++i];
+      }
+      flags[a] = value;
     } else if (!command->talksToWatch) {
       return UsageError("unknown option '" + a + "' for " + command->name);
     } else if (a == "--port") {
@@ -143,13 +197,13 @@ int main(int argc, char** argv) {
   if (simulate && !port.empty()) return UsageError("give --port or --simulate, not both");
 
   zq37::cli::CliUi ui(yes);
-  if (!command->talksToWatch) return command->run(ui, nullptr, operands);
+  if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
   zq37::cli::WatchSession session(ui, port, simulate);
   if (!session.Start()) {
     ui.ShowMessage(session.Error());
     return 1;
   }
-  const int status = command->run(ui, &session, operands);
+  const int status = command->run(ui, &session, operands, flags);
   // The disconnect (the command's, or the session's at its end) says so.
   return session.WatchWentAway() ? 1 : status;
 }

@@ -17,6 +17,8 @@ namespace {
 class CommandLineView final : public ConnectionView {
  public:
   void ReadSettings() override { ReadDeviceSettings(connection.extendedConfig == 1); }
+  void SetProposedFileName(const std::string& path) override { proposedFileName = path; }
+  std::string proposedFileName;
 };
 
 std::string CurrentDirectory() {
@@ -38,7 +40,7 @@ WatchSession::~WatchSession() {
 bool WatchSession::Start() {
   platform = Platform{&ui_, &clock_, &OpenPosixSerialChannel};
   if (simulate_) {
-    simulatedWatch_ = std::make_unique<sim::PtyWatchServer>(sim::WatchConfig{});
+    simulatedWatch_ = std::make_unique<sim::PtyWatchServer>(sim::DemoWatchConfig());
     portPath_ = simulatedWatch_->Start();
     if (portPath_.empty() || !simulatedWatch_->RunInBackground()) {
       error_ = "Cannot start the simulated watch: " + simulatedWatch_->Error();
@@ -62,6 +64,7 @@ bool WatchSession::Connect() {
   request.workingDirectory = CurrentDirectory();
   CommandLineView view;
   ConnectToggle(request, view);
+  proposedFileName_ = view.proposedFileName;
   // The simulated watch's port is gone with the command: keep only real ones.
   if (!simulate_ && (connection.savedComNumber != 0 || !connection.savedPortPath.empty())) {
     SettingsStore settings = SettingsStore::ForCurrentUser();

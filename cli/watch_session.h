@@ -39,6 +39,9 @@ class WatchSession {
 
   const std::string& Error() const { return error_; }
   const std::string& PortPath() const { return portPath_; }
+  // The log file the connection proposed (in the current directory); empty
+  // before a connection.
+  const std::string& ProposedFileName() const { return proposedFileName_; }
 
  private:
   Ui& ui_;
@@ -46,6 +49,7 @@ class WatchSession {
   bool simulate_;
   bool wentAway_ = false;
   std::string error_;
+  std::string proposedFileName_;
   SteadyClock clock_;
   std::unique_ptr<sim::PtyWatchServer> simulatedWatch_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "device/version.h"
 #include "link/com_port.h"
@@ -163,6 +164,24 @@ std::string FormatTimeStamp(const std::tm& t, bool withSeparators) {
   return Printf(withSeparators ? "%02d:%02d:%02d" : "%02d%02d%02d", t.tm_hour, t.tm_min, t.tm_sec);
 }
 
+std::string FileNamePart(const std::string& text) {
+  // Characters no file system takes in a name (Windows refuses <>:"|?* as
+  // well as both separators), control characters, and bytes beyond ASCII,
+  // which are no character at all in the watch's 8-bit text.
+  constexpr std::string_view kRefused = "/\\<>:\"|?*";
+  std::string part = text;
+  for (char& c : part) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || kRefused.find(c) != std::string_view::npos) c = '_';
+  }
+  // A leading dot would make the name "..", or hide the file.
+  for (char& c : part) {
+    if (c != '.') break;
+    c = '_';
+  }
+  return part;
+}
+
 std::string ProposedLogFileName(const std::string& directory, const std::string& userName,
                                 uint32_t serialNo, const std::tm& local) {
 #ifdef _WIN32
@@ -173,7 +192,7 @@ std::string ProposedLogFileName(const std::string& directory, const std::string&
   std::string dir = directory;
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == kSeparator)) dir.pop_back();
   return dir + kSeparator +
-         Printf("%s_%09ld_%s_%s.sbp", userName.c_str(), static_cast<long>(serialNo),
+         Printf("%s_%09ld_%s_%s.sbp", FileNamePart(userName).c_str(), static_cast<long>(serialNo),
                 FormatDateStamp(local, false).c_str(), FormatTimeStamp(local, false).c_str());
 }
 

@@ -91,6 +91,10 @@ std::string GpsVersionOf(const std::string& versionsText);
 // Local date "20140131" / "2014-01-31" and time "235959" / "23:59:59".
 std::string FormatDateStamp(const std::tm& local, bool withSeparators);
 std::string FormatTimeStamp(const std::tm& local, bool withSeparators);
+// The user name comes from the watch: in the file name, separators,
+// characters no file system takes, control characters and a leading dot
+// become "_", so that the file stays in the folder chosen and visible.
+std::string FileNamePart(const std::string& text);
 // <dir>/kim_000012345_20140131_235959.sbp
 std::string ProposedLogFileName(const std::string& directory, const std::string& userName,
                                 uint32_t serialNo, const std::tm& local);

@@ -43,6 +43,7 @@ std::string WithGpsVersion(const std::string& versionsText, const std::string& g
 
 SimOptions DefaultSimOptions() {
   SimOptions o;
+  o.config = DemoWatchConfig();
   o.config.bytesPerSecond = 0;
   return o;
 }
@@ -57,7 +58,7 @@ std::string SimUsage() {
          "  --link PATH            also make PATH a symbolic link to the device\n"
          "  --user NAME            user name, 1 to 15 characters (default kim)\n"
          "  --serial N             serial number (default 12345)\n"
-         "  --firmware TEXT        firmware version text (default V1.4Z0104O); a capital G\n"
+         "  --firmware TEXT        firmware version text (default V1.52G); a capital G\n"
          "                         means the 7-byte settings record\n"
          "  --gps-version TEXT     GPS version, the third field of the versions answer\n"
          "                         (default GN_3.84_3187)\n"
@@ -78,7 +79,10 @@ std::string SimUsage() {
          "  --drop-answer N        the N-th answer is never sent\n"
          "  --corrupt-checksum N   the N-th answer carries a wrong checksum\n"
          "  --wrong-length N       the N-th answer is one payload byte off\n"
+         "  --wrong-length-count N ... and so are the N-1 answers after it (default 1)\n"
          "  --noise N              N stray bytes (never A0h) before every answer\n"
+         "  --false-starts N       N pairs of A0h and a byte other than A2h before every\n"
+         "                         answer\n"
          "  --stall-after N        after the N-th answer the watch stays silent\n"
          "  --vanish-after N       after the N-th answer the watch is unplugged\n"
          "\n"
@@ -130,7 +134,9 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
       {"--drop-answer", number(c.faults.dropAnswer)},
       {"--corrupt-checksum", number(c.faults.corruptChecksum)},
       {"--wrong-length", number(c.faults.wrongLength)},
+      {"--wrong-length-count", number(c.faults.wrongLengthCount)},
       {"--noise", number(c.faults.noiseBytes)},
+      {"--false-starts", number(c.faults.falseStarts)},
       {"--stall-after", number(c.faults.stallAfter)},
       {"--vanish-after", number(c.faults.vanishAfter)},
   };

@@ -16,8 +16,8 @@ struct SimOptions {
   bool version = false;
 };
 
-// The defaults of the program: a watch as WatchConfig describes it, but with
-// no pacing, since a pseudo-terminal has no line rate of its own.
+// The defaults of the program: the demonstration watch (DemoWatchConfig),
+// but with no pacing, since a pseudo-terminal has no line rate of its own.
 SimOptions DefaultSimOptions();
 
 // Parses args (without the program name) over the defaults. Returns "" when

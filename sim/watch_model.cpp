@@ -56,7 +56,8 @@ struct WatchModel::State {
 
   std::vector<uint8_t> WireBytes(uint32_t number, Reply reply) {
     const SimFaults& f = config.faults;
-    if (number == f.wrongLength) {
+    if (f.wrongLength != 0 && number >= f.wrongLength &&
+        number - f.wrongLength < std::max<uint32_t>(f.wrongLengthCount, 1)) {
       // A well-formed frame whose length is not the one asked for.
       if (reply.payload.empty())
         reply.payload.push_back(0);
@@ -64,6 +65,12 @@ struct WatchModel::State {
         reply.payload.pop_back();
     }
     std::vector<uint8_t> bytes;
+    // A0h followed by anything but A2h (or another A0h, which would look
+    // like a start again) is a start that goes nowhere.
+    for (uint32_t i = 0; i < f.falseStarts; ++i) {
+      bytes.push_back(kFrameStart1);
+      bytes.push_back(kNoiseInsteadOfStart);
+    }
     for (uint32_t i = 0; i < f.noiseBytes; ++i) {
       uint8_t b = static_cast<uint8_t>(noise.Next());
       bytes.push_back(b == kFrameStart1 ? kNoiseInsteadOfStart : b);

@@ -24,7 +24,9 @@ struct SimFaults {
   uint32_t dropAnswer = 0;        // the n-th answer is never sent
   uint32_t corruptChecksum = 0;   // the n-th answer carries a wrong checksum
   uint32_t wrongLength = 0;       // the n-th answer announces a wrong length
+  uint32_t wrongLengthCount = 1;  // ... and so do this many answers from the n-th on
   uint32_t noiseBytes = 0;        // this many stray bytes in front of every answer
+  uint32_t falseStarts = 0;       // this many A0h-and-another-byte pairs in front of every answer
   uint32_t stallAfter = 0;        // after the n-th answer the watch stays attached but silent
   uint32_t vanishAfter = 0;       // after the n-th answer the watch is unplugged
 };
@@ -55,6 +57,16 @@ struct WatchConfig {
   uint32_t gpsWarmupMs = 8000;
   SimFaults faults;
 };
+
+// The watch the programs simulate (zq37-sim, and --simulate in the window
+// and zq37): firmware whose text holds a G keeps the 7-byte settings record,
+// so a demonstration shows all ten settings filled. Tests build their
+// watches from WatchConfig's own defaults.
+inline WatchConfig DemoWatchConfig() {
+  WatchConfig config;
+  config.firmwareVersion = "V1.52G";
+  return config;
+}
 
 class WatchModel {
  public:

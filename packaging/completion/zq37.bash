@@ -4,10 +4,11 @@
 # completion knows whatever the installed programs know. --port completes the
 # serial ports that "zq37 ports" lists, then any path.
 
-# The long options a program's help text names: "$@" is the program and the
-# words before --help.
+# The options a program's help text names (-o, --port), each where a word
+# begins: "$@" is the program and the words before --help.
 _zq37_options() {
-    "$@" --help 2>/dev/null | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u
+    "$@" --help 2>/dev/null | grep -oE -- '(^|[[:space:][|])--?[a-zA-Z][a-zA-Z0-9-]*' |
+        sed 's/^[^-]*//' | sort -u
 }
 
 # The commands listed under "Commands:" in zq37 --help.

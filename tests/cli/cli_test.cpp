@@ -15,6 +15,8 @@
 
 #include "link/com_port.h"
 #include "logdata/sbp_header.h"
+#include "sim/watch_memory.h"
+#include "sim/watch_model.h"
 #include "sim/sim_process.h"
 #include "tests/logdata/record_bytes.h"
 
@@ -66,9 +68,10 @@ TEST(Zq37Cli, IdentifiesTheBuiltInSimulatedWatch) {
             "Device in MTN mode.\n"
             "Detecting device...\n"
             "Device sync OK.\n"
-            "FW:V1.4Z0104O \n"
+            "FW:V1.52G \n"
             "Settings read successfully.\n"
             "Log points:1234,Max points:131072,Dev sno:12345,User:kim\n"
+            "Settings read successfully.\n"
             "Device connected \n"
             "Device disconnected.\n");
 }
@@ -243,6 +246,45 @@ TEST_F(Zq37Table, ExitStatusAndMessages) {
       EXPECT_EQ(run.out, "") << c.args;
     }
   }
+}
+
+TEST(Zq37Download, WritesTheSimulatedLogAndNeverOverwritesUnasked) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("zq37_cli_download_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "log.sbp").string();
+
+  const CliRun run = Zq37("download --simulate -o " + path + " </dev/null");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("Start downloading(39488 bytes)...\n===Summary===\n39KB,"),
+            std::string::npos)
+      << run.out;
+  // The header names the simulated watch (logging at 1 Hz); the records are
+  // the watch's, oldest first.
+  const zq37::sim::WatchConfig watch = zq37::sim::DemoWatchConfig();
+  std::array<uint8_t, zq37::kSbpHeaderSize> header;
+  zq37::BuildSbpHeader({watch.userName, static_cast<int32_t>(watch.serialNumber), 1,
+                        watch.firmwareVersion},
+                       header);
+  std::vector<uint8_t> expected(header.begin(), header.end());
+  zq37::sim::WatchMemory memory(zq37::sim::LogLayout{watch.seed, watch.logPoints,
+                                                     watch.logAreaAddress, watch.logAreaSize,
+                                                     watch.wrappedLog});
+  const std::vector<uint8_t> records = memory.LoggedRecords();
+  expected.insert(expected.end(), records.begin(), records.end());
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(file.size(), 64u + 1234u * 32u);
+  EXPECT_TRUE(file == expected);
+
+  // Without a terminal the overwrite question is answered No: nothing is
+  // written and the job counts as not done.
+  const CliRun again = Zq37("download --simulate --no-header -o " + path + " </dev/null");
+  EXPECT_EQ(again.status, 1) << again.out;
+  EXPECT_NE(again.out.find("exists!\nOverwrite? No"), std::string::npos) << again.out;
+  std::ifstream reread(path, std::ios::binary);
+  EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(reread), {}) == expected);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

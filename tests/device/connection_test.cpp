@@ -229,6 +229,29 @@ TEST(ConnectionTexts, GpsVersionField) {
   EXPECT_EQ(third, "x,t");
 }
 
+TEST_F(ConnectionTest, HostileUserNameStaysInTheFolderOfTheProposedFile) {
+  sim::WatchConfig c;
+  c.userName = "../../etc/x";
+  Connect(c);
+  EXPECT_EQ(view.caption, "ZQ37 UTIL V1.4Z0104O (000012345::../../etc/x)");
+  EXPECT_EQ(view.fileName, "/data/___.._etc_x_000012345_20140131_235959.sbp");
+}
+
+TEST(ConnectionTexts, FileNamePartOfAUserName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"kim", "kim"},
+      {"..", "__"},
+      {".hidden", "_hidden"},
+      {"a/b\\c", "a_b_c"},
+      {"tab\there\x7f", "tab_here_"},
+      {"<>:\"|?*", "_______"},
+      {"caf\xc3\xa9", "caf__"},
+      {"J. Doe-2", "J. Doe-2"},
+      {"", ""},
+  };
+  for (const auto& [name, part] : cases) EXPECT_EQ(FileNamePart(name), part) << name;
+}
+
 TEST(ConnectionTexts, PortNamesAndStamps) {
   EXPECT_EQ(PortNameToOpen("COM300"), "COM44");
   EXPECT_EQ(PortNameToOpen("COM  5"), "COM5");

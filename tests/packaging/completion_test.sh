@@ -63,6 +63,9 @@ refuse "zq37 " --port
 expect "zq37 -" --help --version
 expect "zq37 id" identify
 expect "zq37 identify --" --port --simulate --yes --help
+expect "zq37 download -" -o --clear --no-header --port
+refuse "zq37 download -" -byte  # "64-byte" in its help is no option
+expect "zq37 download -o $work/files/" "$work/files/log.sbp"
 refuse "zq37 table --" --port
 expect "zq37 identify --port " "$work/ttyZQ9"
 expect "zq37 identify --port=" "$work/ttyZQ9"

@@ -9,12 +9,13 @@ namespace {
 TEST(SimOptions, DefaultsServeUnpacedAndOptionsReachTheWatch) {
   SimOptions o = DefaultSimOptions();
   EXPECT_EQ(o.config.bytesPerSecond, 0u);
+  EXPECT_NE(o.config.firmwareVersion.find('G'), std::string::npos);  // the 7-byte settings
   const std::string error = ParseSimOptions(
       {"--link", "/tmp/w", "--user", "RIDER", "--serial=999999999", "--firmware", "1.20G",
        "--gps-version", "MT3339", "--gps-nil", "3", "--points", "131072", "--wrapped", "--bps",
        "46080", "--latency-us", "500", "--erase-ms", "10", "--drop-answer", "1",
        "--corrupt-checksum", "2", "--wrong-length", "3", "--noise", "4", "--stall-after", "5",
-       "--vanish-after", "6", "--seed", "7"},
+       "--vanish-after", "6", "--seed", "7", "--wrong-length-count", "8", "--false-starts", "9"},
       o);
   ASSERT_EQ(error, "");
   EXPECT_EQ(o.linkPath, "/tmp/w");
@@ -35,6 +36,8 @@ TEST(SimOptions, DefaultsServeUnpacedAndOptionsReachTheWatch) {
   EXPECT_EQ(o.config.faults.stallAfter, 5u);
   EXPECT_EQ(o.config.faults.vanishAfter, 6u);
   EXPECT_EQ(o.config.seed, 7u);
+  EXPECT_EQ(o.config.faults.wrongLengthCount, 8u);
+  EXPECT_EQ(o.config.faults.falseStarts, 9u);
   EXPECT_FALSE(o.help);
 }
 

@@ -1,0 +1,95 @@
+// The "Log Data" page's log group and its two buttons in the extra area:
+// download, clear, the log-area information and the SBP header request. Each
+// handler reads its controls, runs the operation of the core inside the
+// window's guard, and writes what came back into its controls.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "app/device_operation.h"
+#include "app/zqtest_main.h"
+#include "logdata/log_area.h"
+#include "logdata/log_clear.h"
+#include "logdata/log_download.h"
+
+namespace zq37 {
+
+namespace {
+
+// The watch as the header of a downloaded file names it.
+SbpIdentity CurrentSbpIdentity() {
+  return SbpIdentity{connection.deviceUserName, static_cast<int32_t>(connection.deviceSerialNo),
+                     currentSettings.logMode, connection.firmwareVersion};
+}
+
+}  // namespace
+
+void TForm1::ConnectLogDataHandlers() {
+  connect(Button_downloadlog, &QPushButton::clicked, this, &TForm1::Button_downloadlogClick);
+  connect(Button_clearlog, &QPushButton::clicked, this, &TForm1::Button_clearlogClick);
+  connect(Button_Log_info, &QPushButton::clicked, this, &TForm1::Button_Log_infoClick);
+  connect(Test_SBP_Header, &QPushButton::clicked, this, &TForm1::Test_SBP_HeaderClick);
+  connect(CheckBox_sbp_header, &QCheckBox::clicked, this, &TForm1::CheckBox_sbp_headerClick);
+  // "Auto clear" has no handler of its own: the download reads the box.
+}
+
+void TForm1::Button_downloadlogClick() {
+  if (DeviceBusy()) return;
+  DeviceOperation operation(*this);
+  DownloadRequest request;
+  request.fileName = Edit_Filename->text().toStdString();
+  request.sbpHeader = CheckBox_sbp_header->isChecked();
+  request.autoClear = CheckBox_auto_log_clear_after_download->isChecked();
+  request.identity = CurrentSbpIdentity();
+  const DownloadResult result = DownloadLog(request);
+
+  if (result.pointsKnown) connection.logPointCount = result.points;
+  // The export statistic belonged to another file.
+  if (result.PassedChecks()) Label_convert_statistic->clear();
+  if (result.Succeeded()) {
+    StringGrid1->setEnabled(true);
+    // "Log Convert" works on the file just written.
+    Edit_StringGrid->setText(Edit_Filename->text());
+    BitBtn_MapView->setEnabled(true);
+  }
+  if (!result.summary.empty()) Memo1->insertPlainText(QString::fromStdString(result.summary));
+  if (result.LogCleared()) {
+    connection.logPointCount = 0;
+    ShowDeviceInfo();
+  }
+}
+
+void TForm1::Button_clearlogClick() {
+  if (DeviceBusy()) return;
+  DeviceOperation operation(*this);
+  Button_clearlog->setEnabled(false);
+  const int result = ClearLogAfterAsking(/*quick=*/false);
+  Button_clearlog->setEnabled(true);
+  if (result == kClearDone) {
+    connection.logPointCount = 0;
+    ShowDeviceInfo();
+  }
+}
+
+void TForm1::Button_Log_infoClick() {
+  if (DeviceBusy()) return;
+  DeviceOperation operation(*this);
+  ReadLogAreaInfo();
+}
+
+void TForm1::Test_SBP_HeaderClick() {
+  if (DeviceBusy()) return;
+  DeviceOperation operation(*this);
+  RequestSbpHeader();
+}
+
+void TForm1::CheckBox_sbp_headerClick() {
+  // Built from the identity of the moment; the download builds its own again
+  // when it writes the file, so nothing shows.
+  BuildSbpHeader(CurrentSbpIdentity(), sbpHeaderBuffer_);
+}
+
+}  // namespace zq37

@@ -1,0 +1,329 @@
+// The log download against the simulated watch, on the virtual clock: the
+// blocks it asks for, the file it leaves, what it tells the user, and what
+// happens to the file and the watch's log when something goes wrong.
+#include "logdata/log_download.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+#include "link/message_ids.h"
+#include "logdata/log_area.h"
+#include "logdata/point_table.h"
+#include "sim/watch_memory.h"
+#include "tests/support/simulated_link.h"
+
+namespace zq37 {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+using Bytes = std::vector<uint8_t>;
+using Block = std::pair<uint32_t, uint32_t>;  // address, length
+
+const SbpIdentity kIdentity{"kim", 12345, 1, "V1.4Z0104O"};
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// The records the simulated watch holds, oldest first.
+Bytes WatchRecords(const sim::WatchConfig& c) {
+  sim::WatchMemory memory(
+      sim::LogLayout{c.seed, c.logPoints, c.logAreaAddress, c.logAreaSize, c.wrappedLog});
+  return memory.LoggedRecords();
+}
+
+Bytes HeaderOf(const SbpIdentity& identity) {
+  Bytes header(kSbpHeaderSize);
+  BuildSbpHeader(identity, std::span<uint8_t, kSbpHeaderSize>(header.data(), kSbpHeaderSize));
+  return header;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class LogDownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zq37_download_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    LogAreaInfo = LogAreaInfoRecord{};
+    pointTable = PointTable();
+  }
+  void TearDown() override {
+    link_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  void Plug(const sim::WatchConfig& config) {
+    config_ = config;
+    link_.reset();  // a link leaving uninstalls the platform: the old one goes first
+    link_ = std::make_unique<test::SimulatedLink>(config);
+  }
+  test::RecordingUi& Ui() { return link_->ui; }
+  const std::vector<Bytes>& Requests() { return link_->watch->Requests(); }
+
+  // The block requests sent, as (address, length).
+  std::vector<Block> BlockRequests() {
+    std::vector<Block> blocks;
+    for (const Bytes& r : Requests()) {
+      if (r[4] != kMsgReadMemory) continue;
+      blocks.emplace_back(r[5] | r[6] << 8 | r[7] << 16 | uint32_t{r[8]} << 24, r[9] | r[10] << 8);
+    }
+    return blocks;
+  }
+
+  DownloadResult Download(bool header = true, bool autoClear = false) {
+    return DownloadLog(DownloadRequest{Target().string(), header, autoClear, kIdentity});
+  }
+  std::filesystem::path Target() const { return folder_ / "kim.sbp"; }
+  std::vector<std::string> FilesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path folder_;
+  sim::WatchConfig config_;
+  std::unique_ptr<test::SimulatedLink> link_;
+};
+
+TEST_F(LogDownloadTest, TenThousandByteLogComesInTwoBlocksAndEqualsTheWatchsRecords) {
+  // 10000 bytes hold 312 whole records: 9984 bytes, blocks of 8192 and 1792.
+  sim::WatchConfig c;
+  c.logPoints = 312;
+  Plug(c);
+  const DownloadResult r = Download();
+
+  EXPECT_EQ(r.outcome, DownloadOutcome::kDone);
+  EXPECT_EQ(r.points, 312u);
+  EXPECT_THAT(BlockRequests(), ElementsAre(Block{0x10000, 8192}, Block{0x12000, 1792}));
+  const Bytes file = ReadFile(Target());
+  EXPECT_EQ(file.size(), 64u + 9984u);
+  EXPECT_EQ(file, Concat(HeaderOf(kIdentity), WatchRecords(c)));
+  EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp"));  // no temporary left behind
+
+  ASSERT_EQ(Ui().memoLines.size(), 4u);
+  EXPECT_EQ(Ui().memoLines[0],
+            "DLG addr=00010000h,size=00400000h,cyc_start=00010000h,cyc_blank=00012700h");
+  EXPECT_EQ(Ui().memoLines[1], ".........");
+  EXPECT_EQ(Ui().memoLines[2], "Start downloading(9984 bytes)...");
+  uint32_t cum = 0;
+  for (uint8_t b : WatchRecords(c)) cum += b;
+  char tail[64];
+  std::snprintf(tail, sizeof tail, ",rty0,Ecks=0,Ea0=0,Elen=0 cum=%08xh\r\n", cum);
+  EXPECT_THAT(Ui().memoLines[3], StartsWith("===Summary===\r\n9KB,0."));
+  EXPECT_THAT(Ui().memoLines[3], HasSubstr(tail));
+  EXPECT_TRUE(Ui().messages.empty());
+
+  // The table holds every record; the gauge went to the end and gave its
+  // Tag back; the cursor is the arrow again.
+  EXPECT_EQ(pointTable.PointRowCounter(), 312u);
+  EXPECT_EQ(pointTable.RowCount(), 313u);
+  EXPECT_EQ(Ui().gaugeMax, 9984u);
+  EXPECT_EQ(Ui().gaugePosition, 9984u);
+  EXPECT_EQ(Ui().gaugeTag, 1);
+  EXPECT_FALSE(Ui().busy);
+}
+
+TEST_F(LogDownloadTest, WrappedLogReadsToTheAreasEndThenFromItsStart) {
+  sim::WatchConfig c;
+  c.logPoints = 600;  // 300 records before the end of the area, 300 after its start
+  c.wrappedLog = true;
+  Plug(c);
+  const DownloadResult r = Download(/*header=*/false);
+
+  EXPECT_EQ(r.outcome, DownloadOutcome::kDone);
+  const uint32_t start = 0x410000 - 300 * 32;
+  EXPECT_THAT(BlockRequests(), ElementsAre(Block{start, 8192}, Block{start + 8192, 1408},
+                                           Block{0x10000, 8192}, Block{0x12000, 1408}));
+  EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
+}
+
+TEST_F(LogDownloadTest, EmptyLogWritesNoFile) {
+  sim::WatchConfig c;
+  c.logPoints = 0;
+  Plug(c);
+  const DownloadResult r = Download();
+  EXPECT_EQ(r.outcome, DownloadOutcome::kNoLogData);
+  EXPECT_TRUE(r.pointsKnown);
+  EXPECT_EQ(r.points, 0u);
+  EXPECT_THAT(Ui().messages, ElementsAre("No log data!"));
+  EXPECT_TRUE(BlockRequests().empty());
+  EXPECT_TRUE(FilesInFolder().empty());
+}
+
+TEST_F(LogDownloadTest, NoToOverwriteSendsNothingAndLeavesTheFile) {
+  Plug({});
+  WriteFile(Target(), {1, 2, 3});
+  Ui().answers = {false};
+  const DownloadResult r = Download();
+  EXPECT_EQ(r.outcome, DownloadOutcome::kOverwriteRefused);
+  EXPECT_THAT(Ui().questions, ElementsAre(Target().string() + " exists!\r\nOverwrite?"));
+  ASSERT_EQ(Requests().size(), 1u);  // the log-area request only
+  EXPECT_EQ(Requests()[0][4], kMsgLogAreaInfo);
+  EXPECT_EQ(ReadFile(Target()), (Bytes{1, 2, 3}));
+}
+
+TEST_F(LogDownloadTest, WrongLengthAnswerIsAskedForAgainWithoutARetryLine) {
+  sim::WatchConfig c;
+  c.logPoints = 312;
+  c.faults.wrongLength = 2;  // answer 1 is the log area, 2 the first block
+  Plug(c);
+  const DownloadResult r = Download(/*header=*/false);
+  EXPECT_EQ(r.outcome, DownloadOutcome::kDone);
+  EXPECT_THAT(BlockRequests(), ElementsAre(Block{0x10000, 8192}, Block{0x10000, 8192},
+                                           Block{0x12000, 1792}));
+  EXPECT_THAT(Ui().memoLines, Not(Contains(StartsWith("Timeout"))));
+  EXPECT_THAT(r.summary, HasSubstr(",rty0,"));
+  EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
+}
+
+TEST_F(LogDownloadTest, NoiseFalseStartsAndABadChecksumAreCountedAndTheFileIsExact) {
+  sim::WatchConfig c;
+  c.logPoints = 312;
+  c.faults.noiseBytes = 40;
+  c.faults.falseStarts = 2;
+  c.faults.corruptChecksum = 2;  // the first block's answer
+  Plug(c);
+  const DownloadResult r = Download(/*header=*/false);
+  EXPECT_EQ(r.outcome, DownloadOutcome::kDone);
+  // The spoilt answer goes unanswered as far as the wait can tell: one retry.
+  EXPECT_THAT(Ui().memoLines, Contains("Timeout:No ack,retry..0"));
+  // Three block answers with two false starts each (the log-area answer came
+  // before the counters were reset), one checksum byte wrong.
+  EXPECT_THAT(r.summary, HasSubstr(",rty1,Ecks=1,Ea0=6,Elen=0 "));
+  EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
+}
+
+TEST_F(LogDownloadTest, BlockNeverAnsweredFailsAndKeepsTheOldFileAndThePartialOne) {
+  // The watch answers the log area and the first block, then stalls (table
+  // row 1) or is unplugged (row 2). Either way four retries, the failure
+  // lines, the old file whole, the received block kept apart, no erase.
+  struct Case {
+    const char* name;
+    sim::SimFaults faults;
+  };
+  sim::SimFaults stall, vanish;
+  stall.stallAfter = 2;
+  vanish.vanishAfter = 2;
+  for (const Case& k : {Case{"stall", stall}, Case{"vanish", vanish}}) {
+    SCOPED_TRACE(k.name);
+    sim::WatchConfig c;
+    c.logPoints = 312;
+    c.faults = k.faults;
+    Plug(c);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    WriteFile(Target(), {9, 9, 9});
+    Ui().answers = {true};  // overwrite
+    const uint64_t startMs = link_->NowMs();
+    const DownloadResult r = Download(/*header=*/true, /*autoClear=*/true);
+
+    EXPECT_EQ(r.outcome, DownloadOutcome::kFailed);
+    EXPECT_LT(link_->NowMs() - startMs, 5000u);
+    EXPECT_EQ(std::count(Ui().memoLines.begin(), Ui().memoLines.end(),
+                         "Timeout:No ack,retry..0"),
+              4);
+    EXPECT_THAT(r.summary, HasSubstr(",rty4,"));
+    const std::string partial = Target().string() + ".partial";
+    EXPECT_THAT(Ui().memoLines,
+                Contains("The 8192 bytes received are kept in " + partial + "; " +
+                         Target().string() + " is left as it was."));
+    EXPECT_THAT(Ui().memoLines, Contains("Failed to download log data!"));
+    EXPECT_THAT(Ui().memoLines, Contains("Auto clear skipped: the log is not safely on disk."));
+    EXPECT_THAT(Ui().messages, ElementsAre("Download failed!"));
+    EXPECT_EQ(ReadFile(Target()), (Bytes{9, 9, 9}));
+    const Bytes records = WatchRecords(c);
+    EXPECT_EQ(ReadFile(partial),
+              Concat(HeaderOf(kIdentity), Bytes(records.begin(), records.begin() + 8192)));
+    EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp", "kim.sbp.partial"));
+    EXPECT_FALSE(r.clearRan);
+    for (const Bytes& request : Requests()) EXPECT_NE(request[4], kMsgDeviceInfo);
+    EXPECT_EQ(pointTable.PointRowCounter(), 256u);  // the rows filled so far stay
+    EXPECT_EQ(Ui().gaugeTag, 1);
+  }
+}
+
+TEST_F(LogDownloadTest, BlockThatKeepsComingWithTheWrongLengthEndsTheDownload) {
+  sim::WatchConfig c;
+  c.logPoints = 312;
+  c.faults.wrongLength = 3;  // from the second block on
+  c.faults.wrongLengthCount = 1000;
+  Plug(c);
+  WriteFile(folder_ / "kim.sbp.partial", {7});  // an older piece is not replaced
+  const DownloadResult r = Download(/*header=*/false);
+  EXPECT_EQ(r.outcome, DownloadOutcome::kFailed);
+  EXPECT_EQ(BlockRequests().size(), 1u + kMaxWrongLengthAnswers);
+  EXPECT_THAT(Ui().memoLines,
+              Contains("Block at 00012000h answered with a wrong length 4 times!"));
+  EXPECT_THAT(Ui().messages, ElementsAre("Download failed!"));
+  EXPECT_EQ(r.partialFile, (folder_ / "kim.sbp.2.partial").string());
+  const Bytes records = WatchRecords(c);
+  EXPECT_EQ(ReadFile(r.partialFile), Bytes(records.begin(), records.begin() + 8192));
+  EXPECT_EQ(ReadFile(folder_ / "kim.sbp.partial"), Bytes{7});
+  EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp.2.partial", "kim.sbp.partial"));
+}
+
+TEST_F(LogDownloadTest, AutoClearAfterTheFileIsSavedAwaitsTheQuickEraseEnd) {
+  sim::WatchConfig c;
+  c.logPoints = 312;
+  Plug(c);
+  const DownloadResult r = Download(/*header=*/true, /*autoClear=*/true);
+  EXPECT_EQ(r.outcome, DownloadOutcome::kDone);
+  EXPECT_TRUE(r.LogCleared());
+  EXPECT_THAT(Ui().memoLines, ElementsAre(StartsWith("DLG"), ".........", StartsWith("Start"),
+                                          StartsWith("===Summary==="), "Clearing log data...",
+                                          "Log data cleared successfully"));
+  // The quick erase: 5 with sub-code 4, answered by 132 when done.
+  EXPECT_EQ(Requests().back(), (Bytes{0xA0, 0xA2, 0x02, 0x00, 0x05, 0x04, 0x09, 0x00, 0xB0, 0xB3}));
+  EXPECT_EQ(ReadFile(Target()).size(), 64u + 9984u);
+  EXPECT_EQ(Ui().gaugePosition, 100u);
+  // The watch's log is empty now.
+  ASSERT_EQ(ReadLogAreaInfo(), 0);
+  EXPECT_EQ(LoggedBytes(LogAreaInfo), 0u);
+}
+
+TEST_F(LogDownloadTest, FolderThatCannotTakeTheFile) {
+  Plug({});
+  const DownloadResult r =
+      DownloadLog(DownloadRequest{(folder_ / "no" / "such.sbp").string(), true, false, kIdentity});
+  EXPECT_EQ(r.outcome, DownloadOutcome::kCreateFailed);
+  EXPECT_THAT(Ui().messages,
+              ElementsAre("Create file " + (folder_ / "no" / "such.sbp").string() + " failed!"));
+  EXPECT_TRUE(BlockRequests().empty());
+}
+
+TEST(LogDownloadNoPort, SaysSoAndSendsNothing) {
+  test::SimulatedLink link({}, /*openPort=*/false);
+  const DownloadResult r = DownloadLog(DownloadRequest{"x.sbp", true, false, kIdentity});
+  EXPECT_EQ(r.outcome, DownloadOutcome::kNoPort);
+  EXPECT_THAT(link.ui.messages, ElementsAre("Com port error!"));
+  EXPECT_TRUE(link.watch->Requests().empty());
+}
+
+}  // namespace
+}  // namespace zq37

@@ -1,0 +1,178 @@
+// The "Log Data" page on the simulated watch and the virtual clock: a
+// download fills the file, the table and the boxes; the guard keeps every
+// other operation out while it runs; "Log Clear" asks first.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/zqtest_main.h"
+#include "device/connection.h"
+#include "device/device_settings.h"
+#include "device/settings_store.h"
+#include "link/com_port.h"
+#include "link/frame_parser.h"
+#include "link/message_ids.h"
+#include "link/platform.h"
+#include "logdata/log_area.h"
+#include "logdata/point_table.h"
+#include "sim/simulated_channel.h"
+#include "sim/watch_model.h"
+
+using namespace zq37;
+
+namespace {
+
+// A window connected to a fresh simulated watch, with a folder of its own.
+struct ConnectedWindow {
+  explicit ConnectedWindow(sim::WatchConfig config = {})
+      : settings(dir.filePath("zq37link.ini").toStdString()),
+        watch(std::make_unique<sim::WatchModel>(std::move(config))),
+        form(settings) {
+    connection = ConnectionState{};
+    currentSettings = DeviceSettings{};
+    LogAreaInfo = LogAreaInfoRecord{};
+    ResetFrameParser();
+    platform = Platform{&form, &clock, sim::SimulatedChannelOpener(*watch, clock)};
+    form.messageBoxHook = [this](const QString& text) { boxes << text; };
+    form.yesNoHook = [this](const QString& question) {
+      questions << question;
+      return answer;
+    };
+    form.SetPortScanner([] { return std::optional<std::vector<std::string>>({"/dev/ttyACM0"}); });
+    form.SelectPort("/dev/ttyACM0");
+    form.show();
+    form.BitBtn_connect->click();
+    form.Edit_Filename->setText(dir.filePath("log.sbp"));
+  }
+  ~ConnectedWindow() {
+    CloseComPort(activePort);
+    activePort = nullptr;
+    UseDefaultPlatform();
+  }
+  QStringList MemoLines() const {
+    QStringList lines = form.Memo_MP->toPlainText().split('\n');
+    lines.removeAll(QString());
+    return lines;
+  }
+  int RequestsWithId(int id) const {
+    int n = 0;
+    for (const auto& r : watch->Requests()) n += r[4] == id;
+    return n;
+  }
+
+  QTemporaryDir dir;
+  SettingsStore settings;
+  VirtualClock clock;
+  std::unique_ptr<sim::WatchModel> watch;
+  TForm1 form;
+  QStringList boxes;
+  QStringList questions;
+  bool answer = false;
+};
+
+}  // namespace
+
+class LogPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void downloadFillsTheFileTheTableAndTheBoxes() {
+    ConnectedWindow w;
+    w.form.Label_convert_statistic->setText("[Total:9,No Fix:0,Bad:0]");
+    QSignalSpy rowsShown(w.form.pointTableModel, &QAbstractItemModel::dataChanged);
+    // The table grows while the download runs: look at it between blocks.
+    int rowsSeenMidway = 0;
+    QTimer midway;
+    QObject::connect(&midway, &QTimer::timeout, [&] {
+      if (rowsShown.count() == 2) rowsSeenMidway = static_cast<int>(pointTable.PointRowCounter());
+    });
+    midway.start(0);
+    w.form.Button_downloadlog->click();
+    midway.stop();
+
+    QVERIFY(w.boxes.isEmpty());
+    QVERIFY(w.MemoLines().contains("Start downloading(39488 bytes)..."));
+    QVERIFY(w.MemoLines().contains("===Summary==="));
+    QFile file(w.dir.filePath("log.sbp"));
+    QCOMPARE(file.size(), qint64{64 + 39488});
+    // Five blocks, each shown as it came.
+    QCOMPARE(rowsShown.count(), 5);
+    QCOMPARE(rowsSeenMidway, 512);
+    QCOMPARE(w.form.pointTableModel->rowCount(), 1234);
+    QCOMPARE(w.form.Edit_StringGrid->text(), w.dir.filePath("log.sbp"));
+    QCOMPARE(w.form.Label_convert_statistic->text(), QString());
+    QVERIFY(w.form.Memo1->toPlainText().contains("===Summary===\n39KB,"));
+    QCOMPARE(w.form.CGauge_uart->value(), w.form.CGauge_uart->maximum());
+    QCOMPARE(w.form.GaugeTag(), 1);
+    QCOMPARE(connection.logPointCount, 1234u);
+  }
+
+  void autoClearShowsTheEmptyLog() {
+    ConnectedWindow w;
+    w.form.CheckBox_auto_log_clear_after_download->setChecked(true);
+    w.form.CheckBox_sbp_header->setChecked(false);
+    w.form.Button_downloadlog->click();
+    QCOMPARE(QFile(w.dir.filePath("log.sbp")).size(), qint64{39488});
+    QCOMPARE(w.MemoLines().last(), QString("Log data cleared successfully"));
+    QCOMPARE(w.form.Edit_pointslogged->text(), QString("0(0%)"));
+  }
+
+  void nothingElseRunsDuringADownload_andExitWaits() {
+    ConnectedWindow w;
+    w.answer = true;
+    bool refused = false;
+    // Between two blocks the user clicks Disconnect, Log Clear, Log_info,
+    // then closes the window.
+    QTimer::singleShot(0, &w.form, [&] {
+      const size_t before = w.watch->Requests().size();
+      w.form.BitBtn_connectClick();
+      w.form.Button_clearlogClick();
+      w.form.Button_Log_infoClick();
+      refused = w.watch->Requests().size() == before && w.questions.isEmpty();
+      w.form.close();
+    });
+    w.form.Button_downloadlog->click();
+    QVERIFY(refused);
+    QVERIFY(w.form.isVisible());
+    QCOMPARE(QFile(w.dir.filePath("log.sbp")).size(), qint64{64 + 39488});
+    QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // the connection's two queries only
+    // The exit runs once the download has returned.
+    QTRY_VERIFY(!w.form.isVisible());
+    QCOMPARE(w.RequestsWithId(kMsgEndConnection), 1);
+  }
+
+  void logClearAsksAndShowsTheEmptyLog() {
+    ConnectedWindow w;
+    w.form.Button_clearlog->click();
+    QCOMPARE(w.questions, QStringList({" Clear log data?"}));
+    QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // No: nothing sent
+    QCOMPARE(w.form.Edit_pointslogged->text(), QString("1234(0%)"));
+
+    w.answer = true;
+    w.form.Button_clearlog->click();
+    QCOMPARE(w.MemoLines().mid(w.MemoLines().size() - 2),
+             QStringList({"Clearing log data...", "Log data cleared successfully"}));
+    QCOMPARE(w.watch->Requests().back()[5], uint8_t{11});  // the full erase
+    QCOMPARE(w.form.Edit_pointslogged->text(), QString("0(0%)"));
+    QVERIFY(w.form.Button_clearlog->isEnabled());
+
+    w.form.Button_Log_info->click();
+    QCOMPARE(w.MemoLines().last(),
+             QString("DLG addr=00010000h,size=00400000h,cyc_start=00010000h,"
+                     "cyc_blank=00010000h"));
+    w.form.Test_SBP_Header->click();
+    QCOMPARE(w.boxes, QStringList({"SBP 64 bytes header received!"}));
+  }
+};
+
+QTEST_MAIN(LogPageTest)
+#include "log_page_test.moc"
