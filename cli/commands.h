@@ -1,9 +1,11 @@
 // The commands of the zq37 tool. Each returns the exit status: 0 done,
-// 1 failed. Those that talk to the watch get its session, started but not
-// yet connected.
+// 1 failed, 2 wrong usage. Those that talk to the watch get its session,
+// which starts when they connect; they check their arguments before that,
+// so that wrong usage never wakes the watch (or starts a simulated one).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/watch_session.h"
 #include "link/ui.h"
@@ -12,7 +14,18 @@ namespace zq37::cli {
 
 int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
+int RunTop10(WatchSession& session, bool clear);
+int RunPoi(WatchSession& session, const std::vector<std::string>& operands);
+int RunSettings(WatchSession& session, const std::vector<std::string>& pairs, bool set,
+                bool reset);
+int RunUserName(WatchSession& session, const std::string& name);
+int RunPowerOff(WatchSession& session);
 int RunPorts(Ui& ui);
+
+// "zq37: what" and the hint on standard error; returns 2.
+int UsageError(const std::string& what);
+// Where files go unless an option names a path.
+std::string CurrentDirectory();
 
 struct DownloadOptions {
   std::string fileName;  // empty: the name the connection proposes

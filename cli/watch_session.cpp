@@ -1,7 +1,6 @@
 #include "cli/watch_session.h"
 
-#include <unistd.h>
-
+#include "cli/commands.h"
 #include "device/device_settings.h"
 #include "device/port_settings.h"
 #include "link/com_port.h"
@@ -20,11 +19,6 @@ class CommandLineView final : public ConnectionView {
   void SetProposedFileName(const std::string& path) override { proposedFileName = path; }
   std::string proposedFileName;
 };
-
-std::string CurrentDirectory() {
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
-}
 
 }  // namespace
 
@@ -54,10 +48,15 @@ bool WatchSession::Start() {
       return false;
     }
   }
+  started_ = true;
   return true;
 }
 
 bool WatchSession::Connect() {
+  if (!started_ && !Start()) {
+    ui_.ShowMessage(error_);
+    return false;
+  }
   connection = ConnectionState{};
   ConnectRequest request;
   request.portText = portPath_;
