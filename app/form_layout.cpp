@@ -231,6 +231,8 @@ void TForm1::BuildLogDataPage() {
   Button_downloadlog = MakeButton(page, "Log Download ", 340, 6, 126, 30);
   Button_clearlog = MakeButton(page, "Log Clear", 340, 40, 126, 30);
   Load_SBP = MakeButton(page, "Load SBP ", 478, 6, 126, 30);
+  Button_Speeds = MakeButton(page, "Speeds", 478, 40, 126, 30);
+  ConnectSpeedsButton();
 
   auto* fileSelection = new QGroupBox("File Selection", page);
   fileSelection->setGeometry(6, 78, 600, 58);

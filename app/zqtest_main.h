@@ -116,6 +116,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_Log_infoClick();
   void Test_SBP_HeaderClick();
   void CheckBox_sbp_headerClick();
+  // "Speeds": the speed results of the log in Edit_Filename (speeds_window.cpp).
+  void Button_SpeedsClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -186,6 +188,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QLabel* Label_convert_statistic = nullptr;
   QPushButton* Button_TOP10_Read = nullptr;
   QPushButton* Button_TOP10_Clear = nullptr;
+  QPushButton* Button_Speeds = nullptr;
   QProgressBar* CGauge_uart = nullptr;
 
   // "Browse"
@@ -253,6 +256,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void BuildTopArea();
   void BuildSettingsPage();
   void BuildLogDataPage();
+  void ConnectSpeedsButton();
   void BuildBrowsePage();
   void ShowPointTableColumns();
   QString ChooseSbpFile();

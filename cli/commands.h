@@ -26,6 +26,13 @@ int RunPorts(Ui& ui);
 int UsageError(const std::string& what);
 // Where files go unless an option names a path.
 std::string CurrentDirectory();
+struct SpeedsOptions {
+  bool kmh = false;  // the table's speeds in km/h
+  bool csv = false;  // the machine-readable table
+};
+int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options);
+// The rules the speed results follow, as `zq37 speeds --help` states them.
+extern const char* const kSpeedsRules;
 
 struct DownloadOptions {
   std::string fileName;  // empty: the name the connection proposes

@@ -40,6 +40,8 @@ struct Command {
   bool moreOperands = false;
   // The usage line's arguments when the operands and options alone do not tell them.
   const char* synopsis = nullptr;
+  // What else the command's --help tells (the rules it follows); null for nothing.
+  const char* details = nullptr;
 };
 
 // The option's name without its value's name ("-o FILE" -> "-o").
@@ -110,6 +112,17 @@ const std::vector<Command>& Commands() {
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunPowerOff(*session);
        }},
+      {"speeds", "the speedsurfing results of an SBP file (2 s, 5 x 10 s, 500 m, alpha...)",
+       false, {"FILE.sbp"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
+         zq37::cli::SpeedsOptions options;
+         options.kmh = flags.count("--kmh") > 0;
+         options.csv = flags.count("--csv") > 0;
+         return zq37::cli::RunSpeeds(ui, files[0], options);
+       },
+       {{"--kmh", "speeds in km/h (default: knots)"},
+        {"--csv", "machine-readable: result,knots,kmh,start_utc,end_utc,distance_m"}},
+       false, nullptr, zq37::cli::kSpeedsRules},
       {"ports", "list the serial ports: what is behind each and whether you may open it",
        false, {},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&, const Flags&) {
@@ -143,6 +156,7 @@ void PrintCommandUsage(const Command& c) {
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
   if (!c.flags.empty()) std::printf("\nOptions:\n");
   for (const auto& [flag, help] : c.flags) std::printf("  %-14s %s\n", flag, help);
+  if (c.details != nullptr) std::printf("\n%s", c.details);
 }
 
 // The command's own option that argument names, or null.
