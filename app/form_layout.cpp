@@ -243,6 +243,10 @@ void TForm1::BuildLogDataPage() {
   BitBtn_offline_convert = MakeButton(page, "Log Convert", 160, 144, 126, 30);
   BitBtn_offline_convert->setToolTip("convert SBP to GPX,KML,NMEA,PLT");
   Label_convert_statistic = MakeLabel(page, "", 296, 150, 310);
+  CheckBox_split_sbp = MakeCheck(page, "Split sbp", 10, 172, 100, false);
+  CheckBox_split_sbp->hide();
+  CheckBox_splite_track = MakeCheck(page, "Split Log", 160, 172, 100, true);
+  CheckBox_splite_track->hide();
 
   auto* GroupBox2 = new QGroupBox("Top 10 Speeds", page);
   GroupBox2->setGeometry(6, 186, 290, 62);

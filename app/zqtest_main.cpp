@@ -70,6 +70,8 @@ TForm1::TForm1(SettingsStore& settings, QWidget* parent)
   connect(Button_Browse, &QPushButton::clicked, this, &TForm1::Button_BrowseClick);
   ConnectLogDataHandlers();
   ConnectDeviceHandlers();
+  connect(BitBtn_offline_convert, &QPushButton::clicked, this,
+          &TForm1::BitBtn_offline_convertClick);
   pointTableModel = new PointTableModel(pointTable, this);
   StringGrid1->setModel(pointTableModel);
   connect(pointTableModel, &QAbstractItemModel::modelReset, this, &TForm1::ShowPointTableColumns);

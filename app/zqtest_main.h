@@ -118,6 +118,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void CheckBox_sbp_headerClick();
   // "Speeds": the speed results of the log in Edit_Filename (speeds_window.cpp).
   void Button_SpeedsClick();
+  void BitBtn_offline_convertClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -186,6 +187,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QCheckBox* CheckBox_Google_Earth_View = nullptr;
   QPushButton* BitBtn_offline_convert = nullptr;
   QLabel* Label_convert_statistic = nullptr;
+  QCheckBox* CheckBox_split_sbp = nullptr;     // hidden
+  QCheckBox* CheckBox_splite_track = nullptr;  // hidden
   QPushButton* Button_TOP10_Read = nullptr;
   QPushButton* Button_TOP10_Clear = nullptr;
   QPushButton* Button_Speeds = nullptr;

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "cli/watch_session.h"
+#include "export/sbp_export.h"
 #include "link/ui.h"
 
 namespace zq37::cli {
 
 int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
+int RunConvert(Ui& ui, const std::string& sbpPath, const SbpExportOptions& options);
 int RunTop10(WatchSession& session, bool clear);
 int RunPoi(WatchSession& session, const std::vector<std::string>& operands);
 int RunSettings(WatchSession& session, const std::vector<std::string>& pairs, bool set,

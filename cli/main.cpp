@@ -123,6 +123,18 @@ const std::vector<Command>& Commands() {
        {{"--kmh", "speeds in km/h (default: knots)"},
         {"--csv", "machine-readable: result,knots,kmh,start_utc,end_utc,distance_m"}},
        false, nullptr, zq37::cli::kSpeedsRules},
+      {"convert", "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here", false,
+       {"FILE.sbp"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
+         zq37::SbpExportOptions options;
+         options.splitSbp = flags.count("--split") > 0;
+         options.splitTrack = flags.count("--no-track-split") == 0;
+         options.openKml = flags.count("--open") > 0;
+         return zq37::cli::RunConvert(ui, files[0], options);
+       },
+       {{"--split", "cut the log into FILE_X000.SBP, ... at gaps of over an hour instead"},
+        {"--no-track-split", "keep one GPX/KML track across gaps of over an hour"},
+        {"--open", "open the KML file with the desktop's viewer"}}},
       {"ports", "list the serial ports: what is behind each and whether you may open it",
        false, {},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&, const Flags&) {
@@ -155,7 +167,7 @@ void PrintCommandUsage(const Command& c) {
   if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
   if (!c.flags.empty()) std::printf("\nOptions:\n");
-  for (const auto& [flag, help] : c.flags) std::printf("  %-14s %s\n", flag, help);
+  for (const auto& [flag, help] : c.flags) std::printf("  %-18s %s\n", flag, help);
   if (c.details != nullptr) std::printf("\n%s", c.details);
 }
 
