@@ -1,10 +1,11 @@
 // zq37util: the desktop utility.
 //
-//   zq37util [--simulate]
+//   zq37util [--simulate] | --help | --version
 //
 // --simulate starts a simulated watch inside the program on a pseudo-terminal
 // and selects its port, so everything can be tried without a watch.
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "app/zqtest_main.h"
 #include "device/settings_store.h"
+#include "device/version.h"
 #include "link/clock.h"
 #include "link/platform.h"
 #include "link/posix_serial_channel.h"
@@ -39,19 +41,43 @@ class ZqApplication : public QApplication {
 
 }  // namespace
 
+namespace {
+
+void PrintUsage() {
+  std::printf(
+      "Usage: zq37util [--simulate]\n"
+      "The ZQ37 Utility window: connect to the ZQ37 GPS watch on its USB serial port,\n"
+      "download and clear its log, load and browse SBP logs, change its settings.\n\n"
+      "  --simulate  start a simulated watch on a pseudo-terminal and select it\n"
+      "  --help      show this text\n"
+      "  --version   show the utility's version\n\n"
+      "Qt's own options (such as -platform offscreen) are accepted as well.\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Help and version need no display, so they are answered before Qt starts.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      PrintUsage();
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("%s%s\n", zq37::kTitlePrefix, zq37::kUtilityVersion);
+      return 0;
+    }
+  }
   ZqApplication app(argc, argv);
   // The title on the task bar; window captions are the window's own.
   app.setApplicationName("ZQ37 Utility");
+  // Lets the desktop match the window with its desktop entry and icon.
+  app.setDesktopFileName(zq37::kDesktopFileId);
+  app.setWindowIcon(QIcon(":/artwork/logo.svg"));
   bool simulate = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--simulate") == 0) {
       simulate = true;
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf(
-          "Usage: zq37util [--simulate]\n\n"
-          "  --simulate  start a simulated watch on a pseudo-terminal and select it\n");
-      return 0;
     } else {
       std::fprintf(stderr, "zq37util: unknown option '%s'\nTry 'zq37util --help'.\n", argv[i]);
       return 2;

@@ -27,6 +27,7 @@
 #include "device/version.h"
 #include "link/com_port.h"
 #include "link/platform.h"
+#include "link/port_description.h"
 
 namespace zq37 {
 
@@ -171,7 +172,15 @@ void TForm1::RefreshPorts(bool firstScan) {
   const PortScanResult result = RefreshPortList(input);
   const QString text = ComboBox_COM->currentText();
   ComboBox_COM->clear();
-  for (const std::string& item : result.items) ComboBox_COM->addItem(QString::fromStdString(item));
+  for (const std::string& item : result.items) {
+    ComboBox_COM->addItem(QString::fromStdString(item));
+    // A port named by its path tells what is behind it and whether it can be
+    // opened, as zq37 ports does.
+    if (!item.empty() && item[0] == '/') {
+      ComboBox_COM->setItemData(ComboBox_COM->count() - 1,
+                                QString::fromStdString(DescribePort(item)), Qt::ToolTipRole);
+    }
+  }
   ComboBox_COM->setEditText(text);
   previousScan_ = result.items;
   for (const std::string& message : result.newPortMessages) ShowMessage(message);

@@ -23,6 +23,7 @@ int RunSettings(WatchSession& session, const std::vector<std::string>& pairs, bo
                 bool reset);
 int RunUserName(WatchSession& session, const std::string& name);
 int RunPowerOff(WatchSession& session);
+int RunPorts(Ui& ui);
 
 // The self-test's options; unset ones keep the values the "Test" page starts with.
 struct SelfTestOptions {

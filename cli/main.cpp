@@ -162,6 +162,11 @@ const std::vector<Command>& Commands() {
        {{"--split", "cut the log into FILE_X000.SBP, ... at gaps of over an hour instead"},
         {"--no-track-split", "keep one GPX/KML track across gaps of over an hour"},
         {"--open", "open the KML file with the desktop's viewer"}}},
+      {"ports", "list the serial ports: what is behind each and whether you may open it",
+       false, {},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&, const Flags&) {
+         return zq37::cli::RunPorts(ui);
+       }},
   };
   return commands;
 }

@@ -90,6 +90,7 @@ std::string SimUsage() {
          "  --vanish-after N       after the N-th answer the watch is unplugged\n"
          "\n"
          "  --help                 this text\n"
+         "  --version              the utility's version\n"
          "Exit status: 0 when stopped, 1 when the pseudo-terminal failed, 2 for wrong usage.\n";
 }
 
@@ -162,6 +163,10 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
     }
     if (name == "--help" || name == "-h") {
       out.help = true;
+      continue;
+    }
+    if (name == "--version") {
+      out.version = true;
       continue;
     }
     if (name == "--wrapped") {

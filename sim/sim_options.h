@@ -13,6 +13,7 @@ struct SimOptions {
   WatchConfig config;
   std::string linkPath;  // symbolic link to the slave, or empty
   bool help = false;
+  bool version = false;
 };
 
 // The defaults of the program: the demonstration watch (DemoWatchConfig),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/version.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"
 
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(SimUsage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s%s\n", zq37::kTitlePrefix, zq37::kUtilityVersion);
     return 0;
   }
 

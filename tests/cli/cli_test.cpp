@@ -109,6 +109,21 @@ TEST(Zq37Cli, AnOpenErrorSaysItOnceWithItsReasonFirst) {
 }
 
 // The watch is unplugged just before the connection's last answer.
+// The machine's ports come from sysfs and differ from machine to machine;
+// the port of the last good connection is listed as well when it has gone.
+TEST(Zq37Cli, PortsListsTheSavedPortThatHasGone) {
+  const std::string folder = ConfigHome() + "/KELMORA";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/ZQ37LINK.conf") << "[General]\nCOM=/nonexistent/ttyZQ9\nBAUD=460800\n";
+  const CliRun run = Zq37("ports");
+  std::filesystem::remove(folder + "/ZQ37LINK.conf");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("/nonexistent/ttyZQ9: no such device: the watch is not plugged in"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(Zq37("ports /dev/ttyACM0").status, 2);
+}
+
 TEST(Zq37Cli, AWatchUnpluggedMidCommandFailsWithOneClearLine) {
   zq37::sim::SimProcess watch(ZQ37_SIM_PROGRAM, {"--vanish-after", "6"});
   ASSERT_FALSE(watch.Path().empty());

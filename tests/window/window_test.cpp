@@ -24,6 +24,7 @@
 #include "link/com_port.h"
 #include "link/frame_parser.h"
 #include "link/platform.h"
+#include "link/port_description.h"
 #include "logdata/point_table.h"
 #include "logdata/sbp_header.h"
 #include "sim/simulated_channel.h"
@@ -289,6 +290,13 @@ class WindowTest : public QObject {
     QVERIFY(w.boxes[0].contains("/dev/ttyUSB0"));
     QCOMPARE(w.form.ComboBox_COM->count(), 2);
     QCOMPARE(w.form.ComboBox_COM->currentText(), QString("/dev/ttyACM0"));
+    // Each port tells what is behind it, as zq37 ports does.
+    for (int i = 0; i < 2; ++i) {
+      const QString port = w.form.ComboBox_COM->itemText(i);
+      QCOMPARE(w.form.ComboBox_COM->itemData(i, Qt::ToolTipRole).toString(),
+               QString::fromStdString(DescribePort(port.toStdString())));
+      QVERIFY(w.form.ComboBox_COM->itemData(i, Qt::ToolTipRole).toString().startsWith(port + ": "));
+    }
 
     // Opening the list after a change rescans and selects the first port.
     ports = {"/dev/ttyS4", "/dev/ttyUSB0"};
