@@ -1,12 +1,12 @@
 #include "cli/watch_session.h"
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 #include "device/device_settings.h"
 #include "device/port_settings.h"
 #include "link/com_port.h"
 #include "link/platform.h"
-#include "link/posix_serial_channel.h"
 
 namespace zq37::cli {
 
@@ -22,9 +22,16 @@ class CommandLineView final : public ConnectionView {
 };
 
 std::string CurrentDirectory() {
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
 }
+
+#ifdef _WIN32
+constexpr const char* kPortExample = "COM3";
+#else
+constexpr const char* kPortExample = "/dev/ttyACM0";
+#endif
 
 }  // namespace
 
@@ -38,7 +45,7 @@ WatchSession::~WatchSession() {
 }
 
 bool WatchSession::Start() {
-  platform = Platform{&ui_, &clock_, &OpenPosixSerialChannel};
+  platform = Platform{&ui_, &clock_, &OpenSystemSerialChannel};
   if (simulate_) {
     simulatedWatch_ = std::make_unique<sim::PtyWatchServer>(sim::DemoWatchConfig());
     portPath_ = simulatedWatch_->Start();
@@ -49,8 +56,8 @@ bool WatchSession::Start() {
   } else if (portPath_.empty()) {
     portPath_ = LoadPortSettings(SettingsStore::ForCurrentUser()).comboText;
     if (portPath_.empty()) {
-      error_ =
-          "No watch has been connected yet: give --port PATH (e.g. /dev/ttyACM0) or --simulate.";
+      error_ = std::string("No watch has been connected yet: give --port PATH (e.g. ") +
+               kPortExample + ") or --simulate.";
       return false;
     }
   }
