@@ -57,13 +57,13 @@ start_watch() {
   fail "the Linux download of the reference failed: $(cat host.out)"
 
 start_watch
-wine "$list_ports" >ports.txt 2>&1 || fail "list_ports.exe: $(cat ports.txt)"
+wine "$list_ports" 2>&1 | tr -d '\r' >ports.txt || fail "list_ports.exe failed"
 grep -qx 'COM5' ports.txt || fail "COM5 is not in the port list: $(cat ports.txt)"
 echo "port list: $(tr '\n' ' ' <ports.txt)"
 
 status=0
 wine "$zq37" download --port COM5 -o windows.sbp </dev/null >download.out 2>&1 || status=$?
-cat download.out
+tr -d "\r" <download.out
 [ "$status" -eq 0 ] || fail "zq37.exe download exited with $status"
 grep -q '^===Summary===' download.out || fail "no summary line"
 cmp reference.sbp windows.sbp || fail "the downloaded file differs from the simulated log"
@@ -74,7 +74,7 @@ stop_watch
 start_watch --vanish-after 6
 status=0
 wine "$zq37" download --port COM5 -o vanished.sbp </dev/null >vanish.out 2>&1 || status=$?
-cat vanish.out
+tr -d "\r" <vanish.out
 [ "$status" -eq 1 ] || fail "an unplugged watch gave exit status $status, not 1"
 grep -q 'The watch was unplugged or stopped answering' vanish.out ||
   fail "no line says the watch went away"
