@@ -44,9 +44,9 @@ start_watch() {
   "$sim" "$@" >sim.out 2>sim.err &
   sim_pid=$!
   i=0
-  while [ ! -s sim.out ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+  while [ ! -s sim.out ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
   pty=$(head -n 1 sim.out)
-  case "$pty" in /dev/*) ;; *) fail "zq37-sim did not start: $(cat sim.err)" ;; esac
+  case "$pty" in /dev/*) ;; *) fail "zq37-sim did not start within 10 s: $(cat sim.out sim.err)" ;; esac
   wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$pty" /f >/dev/null 2>&1
   wine --stop
   wine --start
