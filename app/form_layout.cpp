@@ -14,11 +14,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <cstdlib>
 #include <initializer_list>
 
 #include "app/artwork.h"
 #include "app/zqtest_main.h"
+#include "device/settings_boxes.h"
 
 namespace zq37 {
 
@@ -80,28 +80,12 @@ void SetBold(QWidget* w, const char* colour) {
   if (colour != nullptr) w->setStyleSheet(QString("color: %1;").arg(colour));
 }
 
-QStringList NumberItems(int last) {
+// A labelled settings box: the caption to its left, the items of the watch's
+// setting.
+QComboBox* MakeSettingsBox(QWidget* parent, SettingsBox setting, int x, int y) {
+  MakeLabel(parent, SettingsBoxLabel(setting), x, y + 2, 84);
   QStringList items;
-  for (int i = 0; i <= last; ++i) items << QString::number(i);
-  return items;
-}
-
-QStringList UtcOffsetItems() {
-  QStringList items;
-  for (int half = -24; half <= 26; ++half) {
-    const int minutes = std::abs(half) * 30;
-    items << QString("%1%2:%3")
-                 .arg(half < 0 ? '-' : '+')
-                 .arg(minutes / 60, 2, 10, QChar('0'))
-                 .arg(minutes % 60, 2, 10, QChar('0'));
-  }
-  return items;
-}
-
-// A labelled settings box: the caption to its left.
-QComboBox* MakeSettingsBox(QWidget* parent, const QString& caption, const QStringList& items, int x,
-                           int y) {
-  MakeLabel(parent, caption, x, y + 2, 84);
+  for (const std::string& item : SettingsBoxItems(setting)) items << QString::fromStdString(item);
   return MakeCombo(parent, items, x + 86, y, 72);
 }
 
@@ -141,6 +125,7 @@ void TForm1::BuildControls() {
   Memo_MP->viewport()->installEventFilter(this);
   // The extra area is built last so that it ends the focus order.
   BuildExtraArea();
+  BuildDeviceExtras();
 }
 
 void TForm1::BuildTopArea() {
@@ -218,27 +203,16 @@ void TForm1::BuildSettingsPage() {
   Panel3->setFrameShape(QFrame::StyledPanel);
   Panel3->setGeometry(272, 6, 335, 250);
   constexpr int kCol1 = 6, kCol2 = 172, kRow0 = 8, kRowStep = 34;
-  ComboBox_LOG = MakeSettingsBox(Panel3, "LOGGING", {"OFF", "1HZ", "5HZ", "SMART"}, kCol1, kRow0);
-  ComboBox_MIN_SPEED =
-      MakeSettingsBox(Panel3, "MIN SPEED", NumberItems(15), kCol1, kRow0 + kRowStep);
-  ComboBox_UNIT = MakeSettingsBox(Panel3, "UNIT", {"KM", "MI", "NM"}, kCol1, kRow0 + 2 * kRowStep);
-  ComboBox_utc_offset =
-      MakeSettingsBox(Panel3, "GMT", UtcOffsetItems(), kCol1, kRow0 + 3 * kRowStep);
-  QStringList seconds;
-  for (int s = 1; s <= 60; ++s) seconds << QString("%1S").arg(s);
-  ComboBox_SPEED_AVG = MakeSettingsBox(Panel3, "SPEED AVG", seconds, kCol1, kRow0 + 4 * kRowStep);
-  QStringList genie = NumberItems(63);
-  genie[40] = "40 ";
-  ComboBox_SPD_GENIE = MakeSettingsBox(Panel3, "SPD GENIE", genie, kCol2, kRow0);
-  ComboBox_ACTION_SPD =
-      MakeSettingsBox(Panel3, "ACTION SPD", {"SPEED", "NS AVG"}, kCol2, kRow0 + kRowStep);
-  ComboBox_SPD_FONT =
-      MakeSettingsBox(Panel3, "SPD FONT", {"SMALL", "BIG"}, kCol2, kRow0 + 2 * kRowStep);
-  ComboBox_history =
-      MakeSettingsBox(Panel3, "SPD HISTORY", {"OFF", "ON"}, kCol2, kRow0 + 3 * kRowStep);
-  ComboBox_scroll_sec =
-      MakeSettingsBox(Panel3, "SCROLL SEC", {"1 SEC   ", "1.5 SEC", "2 SEC", "2.5SEC"}, kCol2,
-                      kRow0 + 4 * kRowStep);
+  ComboBox_LOG = MakeSettingsBox(Panel3, kBoxLog, kCol1, kRow0);
+  ComboBox_MIN_SPEED = MakeSettingsBox(Panel3, kBoxMinSpeed, kCol1, kRow0 + kRowStep);
+  ComboBox_UNIT = MakeSettingsBox(Panel3, kBoxUnit, kCol1, kRow0 + 2 * kRowStep);
+  ComboBox_utc_offset = MakeSettingsBox(Panel3, kBoxUtcOffset, kCol1, kRow0 + 3 * kRowStep);
+  ComboBox_SPEED_AVG = MakeSettingsBox(Panel3, kBoxSpeedAvg, kCol1, kRow0 + 4 * kRowStep);
+  ComboBox_SPD_GENIE = MakeSettingsBox(Panel3, kBoxSpdGenie, kCol2, kRow0);
+  ComboBox_ACTION_SPD = MakeSettingsBox(Panel3, kBoxActionSpd, kCol2, kRow0 + kRowStep);
+  ComboBox_SPD_FONT = MakeSettingsBox(Panel3, kBoxSpdFont, kCol2, kRow0 + 2 * kRowStep);
+  ComboBox_history = MakeSettingsBox(Panel3, kBoxHistory, kCol2, kRow0 + 3 * kRowStep);
+  ComboBox_scroll_sec = MakeSettingsBox(Panel3, kBoxScrollSec, kCol2, kRow0 + 4 * kRowStep);
   ComboBox_utc_offset->setCurrentIndex(24);
   ComboBox_SPEED_AVG->setCurrentIndex(9);
   Button_Set_language = MakeButton(Panel3, "Update", 6, 196, 100, 32);
@@ -257,6 +231,8 @@ void TForm1::BuildLogDataPage() {
   Button_downloadlog = MakeButton(page, "Log Download ", 340, 6, 126, 30);
   Button_clearlog = MakeButton(page, "Log Clear", 340, 40, 126, 30);
   Load_SBP = MakeButton(page, "Load SBP ", 478, 6, 126, 30);
+  Button_Speeds = MakeButton(page, "Speeds", 478, 40, 126, 30);
+  ConnectSpeedsButton();
 
   auto* fileSelection = new QGroupBox("File Selection", page);
   fileSelection->setGeometry(6, 78, 600, 58);
@@ -267,6 +243,10 @@ void TForm1::BuildLogDataPage() {
   BitBtn_offline_convert = MakeButton(page, "Log Convert", 160, 144, 126, 30);
   BitBtn_offline_convert->setToolTip("convert SBP to GPX,KML,NMEA,PLT");
   Label_convert_statistic = MakeLabel(page, "", 296, 150, 310);
+  CheckBox_split_sbp = MakeCheck(page, "Split sbp", 10, 172, 100, false);
+  CheckBox_split_sbp->hide();
+  CheckBox_splite_track = MakeCheck(page, "Split Log", 160, 172, 100, true);
+  CheckBox_splite_track->hide();
 
   auto* GroupBox2 = new QGroupBox("Top 10 Speeds", page);
   GroupBox2->setGeometry(6, 186, 290, 62);

@@ -68,6 +68,9 @@ TForm1::TForm1(SettingsStore& settings, QWidget* parent)
   connect(Load_SBP, &QPushButton::clicked, this, &TForm1::Load_SBPClick);
   connect(Button_Browse, &QPushButton::clicked, this, &TForm1::Button_BrowseClick);
   ConnectLogDataHandlers();
+  ConnectDeviceHandlers();
+  connect(BitBtn_offline_convert, &QPushButton::clicked, this,
+          &TForm1::BitBtn_offline_convertClick);
   pointTableModel = new PointTableModel(pointTable, this);
   StringGrid1->setModel(pointTableModel);
   connect(pointTableModel, &QAbstractItemModel::modelReset, this, &TForm1::ShowPointTableColumns);
@@ -236,6 +239,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       Memo_MPDblClick();
       return true;
     }
+    if (watched == Common_Command) {
+      Common_CommandDblClick();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -245,6 +252,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::BitBtn_connectClick() {
   if (DeviceBusy()) return;
   DeviceOperation operation(*this);
+  ToggleConnection();
+}
+
+void TForm1::ToggleConnection() {
   BitBtn_connect->setEnabled(false);
 
   ConnectRequest request;

@@ -14,6 +14,7 @@
 #include "app/point_table_model.h"
 #include "device/connection.h"
 #include "device/device_settings.h"
+#include "device/service_commands.h"
 #include "device/settings_store.h"
 #include "link/port_list.h"
 #include "logdata/sbp_header.h"
@@ -86,12 +87,38 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_BrowseClick();
   void StringGrid1SelectCell(int column, int row);
   void StringGrid1DblClick();
+  // "Top 10 Speeds"
+  void Button_TOP10_ReadClick();
+  void Button_TOP10_ClearClick();
+  // Points of interest
+  void Button_POI_downloadClick();
+  void Button_POI_uploadClick();
+  void Button_POI_deleteClick();
+  void CheckBox_POI2Click();
+  // User name and serial number
+  void Button_update_username_binClick();
+  void BitBtn_update_snoClick();
+  // Service commands. A null sender: run by another operation, not a click.
+  void Button_Power_OffClick(QPushButton* sender);
+  void Button_off_and_clearClick(QPushButton* sender);
+  void Button_RebootClick();
+  void Button_VCON_ONClick(QPushButton* sender);
+  void Button_GPSVCOM_OFFClick(QPushButton* sender);
+  void Button_GPSPWRONClick(QPushButton* sender);
+  void Button_GPSPWROFFClick(QPushButton* sender);
+  void Button_GPS_ColdStartClick(QPushButton* sender);
+  void Button_debugClick(QPushButton* sender);
+  void Button5Click();
+  void Common_CommandDblClick();
   // "Log Data": the log group, "Log_info" and "Test_SBP_Header"
   void Button_downloadlogClick();
   void Button_clearlogClick();
   void Button_Log_infoClick();
   void Test_SBP_HeaderClick();
   void CheckBox_sbp_headerClick();
+  // "Speeds": the speed results of the log in Edit_Filename (speeds_window.cpp).
+  void Button_SpeedsClick();
+  void BitBtn_offline_convertClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -160,8 +187,11 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QCheckBox* CheckBox_Google_Earth_View = nullptr;
   QPushButton* BitBtn_offline_convert = nullptr;
   QLabel* Label_convert_statistic = nullptr;
+  QCheckBox* CheckBox_split_sbp = nullptr;     // hidden
+  QCheckBox* CheckBox_splite_track = nullptr;  // hidden
   QPushButton* Button_TOP10_Read = nullptr;
   QPushButton* Button_TOP10_Clear = nullptr;
+  QPushButton* Button_Speeds = nullptr;
   QProgressBar* CGauge_uart = nullptr;
 
   // "Browse"
@@ -205,6 +235,15 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QPushButton* Button_Log_info = nullptr;
   QPushButton* Test_SBP_Header = nullptr;
   QWidget* Panel_TRK = nullptr;
+  std::array<QCheckBox*, 4> CheckBox_track{};  // CheckBox_track1 ... 4
+  QPushButton* Button5 = nullptr;              // "TRK Tag Del", never shown
+  QGroupBox* GroupBox_WPT = nullptr;
+  std::array<QCheckBox*, 4> CheckBox_POI{};  // CheckBox_POI1 ... 4
+  std::array<QLineEdit*, 4> Edit_POI{};      // Edit_POI1 ... 4
+  QPushButton* Button_POI_download = nullptr;
+  QPushButton* Button_POI_upload = nullptr;
+  QPushButton* Button_POI_delete = nullptr;
+  QPushButton* Button_debug = nullptr;  // beyond the connection group's edge, never shown
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -220,11 +259,18 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void BuildTopArea();
   void BuildSettingsPage();
   void BuildLogDataPage();
+  void ConnectSpeedsButton();
   void BuildBrowsePage();
   void ShowPointTableColumns();
   QString ChooseSbpFile();
   void BuildTestPage();
   void BuildExtraArea();
+  void BuildDeviceExtras();
+  void ConnectDeviceHandlers();
+  // Connects or disconnects inside a running operation (the work of Connect).
+  void ToggleConnection();
+  // The common shape of the single service commands.
+  void RunServiceButton(QPushButton* sender, ServiceCommand command);
   void ConnectLogDataHandlers();
   void FormCreate();
   void RefreshPorts(bool firstScan);
@@ -260,6 +306,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   bool rescanRequested_ = true;
   bool rescanIdle_ = true;
   bool serviceButtonsShown_ = false;
+  bool commonButtonsShown_ = false;
   bool busyCursorShown_ = false;
   std::vector<std::string> previousScan_;
   std::array<uint8_t, kSbpHeaderSize> sbpHeaderBuffer_{};

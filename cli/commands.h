@@ -1,17 +1,39 @@
 // The commands of the zq37 tool. Each returns the exit status: 0 done,
-// 1 failed. Those that talk to the watch get its session, started but not
-// yet connected.
+// 1 failed, 2 wrong usage. Those that talk to the watch get its session,
+// which starts when they connect; they check their arguments before that,
+// so that wrong usage never wakes the watch (or starts a simulated one).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/watch_session.h"
+#include "export/sbp_export.h"
 #include "link/ui.h"
 
 namespace zq37::cli {
 
 int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
+int RunConvert(Ui& ui, const std::string& sbpPath, const SbpExportOptions& options);
+int RunTop10(WatchSession& session, bool clear);
+int RunPoi(WatchSession& session, const std::vector<std::string>& operands);
+int RunSettings(WatchSession& session, const std::vector<std::string>& pairs, bool set,
+                bool reset);
+int RunUserName(WatchSession& session, const std::string& name);
+int RunPowerOff(WatchSession& session);
+
+// "zq37: what" and the hint on standard error; returns 2.
+int UsageError(const std::string& what);
+// Where files go unless an option names a path.
+std::string CurrentDirectory();
+struct SpeedsOptions {
+  bool kmh = false;  // the table's speeds in km/h
+  bool csv = false;  // the machine-readable table
+};
+int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options);
+// The rules the speed results follow, as `zq37 speeds --help` states them.
+extern const char* const kSpeedsRules;
 
 struct DownloadOptions {
   std::string fileName;  // empty: the name the connection proposes

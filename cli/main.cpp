@@ -1,7 +1,7 @@
 // zq37: the utility's jobs for scripts and terminals.
 //
-//   zq37 COMMAND [--port PATH | --simulate] [--yes]   a command that talks to the watch
-//   zq37 COMMAND [--] FILE...                         a command that works on files
+//   zq37 COMMAND [ARG...] [--port PATH | --simulate] [--yes]   a command for the watch
+//   zq37 COMMAND [--] FILE...                                   a command on files
 //
 // Standard output carries the lines the window writes to its log (or, for a
 // command that writes a table, the table alone); message box texts go to
@@ -21,7 +21,6 @@
 
 namespace {
 
-
 using Operands = std::vector<std::string>;
 // The command's own options that were given, with their values ("" for an
 // option that takes none): flags.count("--clear"), flags.at("-o").
@@ -37,6 +36,12 @@ struct Command {
   std::function<int(zq37::Ui&, zq37::cli::WatchSession*, const Operands&, const Flags&)> run;
   // The command's own options with what each does; "-o FILE" takes a value.
   std::vector<std::pair<const char*, const char*>> flags = {};
+  // Whether operands beyond the named ones are taken (the command checks them).
+  bool moreOperands = false;
+  // The usage line's arguments when the operands and options alone do not tell them.
+  const char* synopsis = nullptr;
+  // What else the command's --help tells (the rules it follows); null for nothing.
+  const char* details = nullptr;
 };
 
 // The option's name without its value's name ("-o FILE" -> "-o").
@@ -79,6 +84,57 @@ const std::vector<Command>& Commands() {
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunLogInfo(*session);
        }},
+      {"top10", "read the ten best speeds and average speeds into ZQ37.SPD", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+         return zq37::cli::RunTop10(*session, flags.count("--clear") > 0);
+       },
+       {{"--clear", "then empty both lists in the watch (asks first, unless --yes)"}}},
+      {"poi", "read, write or delete the watch's points of interest (slots 1 to 4)", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& operands, const Flags&) {
+         return zq37::cli::RunPoi(*session, operands);
+       },
+       {}, true, "get [SLOT...] | set SLOT LAT,LON | delete SLOT..."},
+      {"settings", "show the watch's settings, change some (--set) or reset them (--reset)", true,
+       {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& pairs, const Flags& flags) {
+         return zq37::cli::RunSettings(*session, pairs, flags.count("--set") > 0,
+                                       flags.count("--reset") > 0);
+       },
+       {{"--set", "write the settings named NAME=VALUE (e.g. GMT=+13:00 logging=smart)"},
+        {"--reset", "reset them to the factory values (asks first, unless --yes)"}},
+       true, "[--set NAME=VALUE... | --reset]"},
+      {"username", "write the watch's user name (1 to 15 characters, blanks left out)", true,
+       {"NAME"},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& name, const Flags&) {
+         return zq37::cli::RunUserName(*session, name[0]);
+       }},
+      {"power-off", "switch the watch off", true, {},
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
+         return zq37::cli::RunPowerOff(*session);
+       }},
+      {"speeds", "the speedsurfing results of an SBP file (2 s, 5 x 10 s, 500 m, alpha...)",
+       false, {"FILE.sbp"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
+         zq37::cli::SpeedsOptions options;
+         options.kmh = flags.count("--kmh") > 0;
+         options.csv = flags.count("--csv") > 0;
+         return zq37::cli::RunSpeeds(ui, files[0], options);
+       },
+       {{"--kmh", "speeds in km/h (default: knots)"},
+        {"--csv", "machine-readable: result,knots,kmh,start_utc,end_utc,distance_m"}},
+       false, nullptr, zq37::cli::kSpeedsRules},
+      {"convert", "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here", false,
+       {"FILE.sbp"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
+         zq37::SbpExportOptions options;
+         options.splitSbp = flags.count("--split") > 0;
+         options.splitTrack = flags.count("--no-track-split") == 0;
+         options.openKml = flags.count("--open") > 0;
+         return zq37::cli::RunConvert(ui, files[0], options);
+       },
+       {{"--split", "cut the log into FILE_X000.SBP, ... at gaps of over an hour instead"},
+        {"--no-track-split", "keep one GPX/KML track across gaps of over an hour"},
+        {"--open", "open the KML file with the desktop's viewer"}}},
   };
   return commands;
 }
@@ -102,10 +158,12 @@ void PrintCommandUsage(const Command& c) {
   std::string arguments;
   for (const char* operand : c.operands) arguments += std::string(" ") + operand;
   for (const auto& [flag, help] : c.flags) arguments += std::string(" [") + flag + "]";
+  if (c.synopsis != nullptr) arguments = std::string(" ") + c.synopsis;
   if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
   std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
   if (!c.flags.empty()) std::printf("\nOptions:\n");
-  for (const auto& [flag, help] : c.flags) std::printf("  %-14s %s\n", flag, help);
+  for (const auto& [flag, help] : c.flags) std::printf("  %-18s %s\n", flag, help);
+  if (c.details != nullptr) std::printf("\n%s", c.details);
 }
 
 // The command's own option that argument names, or null.
@@ -116,9 +174,11 @@ const char* FlagOf(const Command& c, const std::string& argument) {
   return nullptr;
 }
 
-int UsageError(const std::string& what) {
-  std::fprintf(stderr, "zq37: %s\nTry 'zq37 --help'.\n", what.c_str());
-  return 2;
+using zq37::cli::UsageError;
+
+// A negative number ("-33.5,18.4") is an argument, never an option.
+bool LooksLikeOption(const std::string& a) {
+  return !a.empty() && a[0] == '-' && !(a.size() > 1 && a[1] >= '0' && a[1] <= '9');
 }
 
 }  // namespace
@@ -152,7 +212,7 @@ int main(int argc, char** argv) {
   bool optionsEnded = false;  // after "--", a file name may begin with "-"
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (optionsEnded || a.empty() || a[0] != '-') {
+    if (optionsEnded || !LooksLikeOption(a)) {
       operands.push_back(a);
     } else if (a == "--") {
       optionsEnded = true;
@@ -185,7 +245,7 @@ int main(int argc, char** argv) {
     return UsageError(std::string(command->name) + " needs " +
                       command->operands[operands.size()]);
   }
-  if (operands.size() > command->operands.size()) {
+  if (operands.size() > command->operands.size() && !command->moreOperands) {
     return UsageError("unexpected argument '" + operands[command->operands.size()] + "' for " +
                       command->name);
   }
@@ -193,11 +253,8 @@ int main(int argc, char** argv) {
 
   zq37::cli::CliUi ui(yes);
   if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
+  // The command starts the session when it connects, after checking its arguments.
   zq37::cli::WatchSession session(ui, port, simulate);
-  if (!session.Start()) {
-    ui.ShowMessage(session.Error());
-    return 1;
-  }
   const int status = command->run(ui, &session, operands, flags);
   // The disconnect (the command's, or the session's at its end) says so.
   return session.WatchWentAway() ? 1 : status;

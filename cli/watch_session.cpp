@@ -1,8 +1,6 @@
 #include "cli/watch_session.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "cli/commands.h"
 #include "device/device_settings.h"
 #include "device/port_settings.h"
 #include "link/com_port.h"
@@ -20,12 +18,6 @@ class CommandLineView final : public ConnectionView {
   void SetProposedFileName(const std::string& path) override { proposedFileName = path; }
   std::string proposedFileName;
 };
-
-std::string CurrentDirectory() {
-  std::error_code error;
-  const std::filesystem::path here = std::filesystem::current_path(error);
-  return error ? std::string(".") : here.string();
-}
 
 #ifdef _WIN32
 constexpr const char* kPortExample = "COM3";
@@ -61,10 +53,15 @@ bool WatchSession::Start() {
       return false;
     }
   }
+  started_ = true;
   return true;
 }
 
 bool WatchSession::Connect() {
+  if (!started_ && !Start()) {
+    ui_.ShowMessage(error_);
+    return false;
+  }
   connection = ConnectionState{};
   ConnectRequest request;
   request.portText = portPath_;

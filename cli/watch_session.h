@@ -28,7 +28,9 @@ class WatchSession {
   // Finds the port and sets up the platform; false (with Error() saying why)
   // when there is no port to use.
   bool Start();
-  // True when the watch is connected; the failure has been reported.
+  // True when the watch is connected; the failure has been reported. Starts
+  // the session first when that has not been done, so that a command can
+  // check its arguments before anything happens.
   bool Connect();
   void Disconnect();
 
@@ -48,6 +50,7 @@ class WatchSession {
   std::string portPath_;
   bool simulate_;
   bool wentAway_ = false;
+  bool started_ = false;
   std::string error_;
   std::string proposedFileName_;
   SteadyClock clock_;

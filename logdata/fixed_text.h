@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,18 +27,42 @@ class FixedText {
   bool Empty() const { return size_ == 0; }
   void Clear() { size_ = 0; }
 
-  FixedText& Append(std::string_view text);
-  FixedText& Append(char c);
+  // Inline: most appends are short literals, copied best where their length
+  // is known.
+  FixedText& Append(std::string_view text) {
+    const size_t n = text.size() < kCapacity - size_ ? text.size() : kCapacity - size_;
+    std::memcpy(text_ + size_, text.data(), n);
+    size_ += n;
+    return *this;
+  }
+  FixedText& Append(char c) {
+    if (size_ < kCapacity) text_[size_++] = c;
+    return *this;
+  }
   // Like "%*d" (padding ' ') or "%0*d" (padding '0'): at least minWidth
   // characters, the sign counted in the width.
-  FixedText& AppendDecimal(int64_t value, int minWidth = 0, char padding = ' ');
+  FixedText& AppendDecimal(int64_t value, int minWidth = 0, char padding = ' ') {
+    // Times and dates are mostly two-digit fields: written here, inline.
+    if (value >= 0 && value < 100 && minWidth <= 2 && size_ + 2 <= kCapacity) {
+      if (value >= 10 || (minWidth == 2 && padding == '0')) {
+        text_[size_++] = static_cast<char>('0' + value / 10);
+      } else if (minWidth == 2) {
+        text_[size_++] = padding;
+      }
+      text_[size_++] = static_cast<char>('0' + value % 10);
+      return *this;
+    }
+    return AppendLongDecimal(value, minWidth, padding);
+  }
   // Like "%0*x": lower-case hexadecimal, at least `digits` digits.
   FixedText& AppendHex(uint32_t value, int digits);
-  // Like "%0*.*f" in the C locale: `precision` decimals, rounded as printf
-  // rounds, zero-padded to at least minWidth characters.
-  FixedText& AppendFixed(double value, int precision, int minWidth = 0);
+  // Like "%0*.*f" (padding '0') or "%*.*f" (padding ' ') in the C locale:
+  // `precision` decimals, rounded as printf rounds, at least minWidth
+  // characters.
+  FixedText& AppendFixed(double value, int precision, int minWidth = 0, char padding = '0');
 
  private:
+  FixedText& AppendLongDecimal(int64_t value, int minWidth, char padding);
   void AppendPadded(const char* digits, size_t count, int minWidth, char padding);
 
   char text_[kCapacity];

@@ -1,5 +1,7 @@
 #include "logdata/nmea_checksum.h"
 
+#include <cstring>
+
 namespace zq37 {
 
 namespace {
@@ -20,9 +22,19 @@ std::string_view ChecksumSuffix(std::string_view sentence, NmeaLineEnd lineEnd, 
 
 uint8_t NmeaChecksum(std::string_view sentence) {
   if (!sentence.empty() && sentence.front() == '$') sentence.remove_prefix(1);
-  uint8_t checksum = 0;
-  for (const char c : sentence) checksum ^= static_cast<uint8_t>(c);
-  return checksum;
+  // Eight characters at a time, folded at the end: XOR does not care.
+  uint64_t wide = 0;
+  size_t i = 0;
+  for (; i + 8 <= sentence.size(); i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, sentence.data() + i, 8);
+    wide ^= eight;
+  }
+  for (; i < sentence.size(); ++i) wide ^= static_cast<uint8_t>(sentence[i]);
+  wide ^= wide >> 32;
+  wide ^= wide >> 16;
+  wide ^= wide >> 8;
+  return static_cast<uint8_t>(wide);
 }
 
 void AppendNmeaChecksum(std::string& sentence, NmeaLineEnd lineEnd) {

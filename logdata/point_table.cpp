@@ -133,6 +133,21 @@ FixedText PointTable::CellText(uint32_t row, int column) const {
   return text;
 }
 
+void PointTable::RowTexts(uint32_t row, std::array<FixedText, kPointTableColumns>& cells) const {
+  for (FixedText& cell : cells) cell.Clear();
+  if (!everReset_ || row >= rowCount_) {
+    for (int c = 0; c < columnCount_; ++c) cells[c] = CellText(row, c);
+    return;
+  }
+  if (row == 0) {
+    for (int c = 0; c < columnCount_; ++c) cells[c].Append(kHeadings[c]);
+    return;
+  }
+  if (row > pointRowCounter_) return;
+  const SbpRecord record = DecodeSbpRecord(&records_[size_t{row - 1} * kSbpRecordSize]);
+  for (int c = 0; c < columnCount_; ++c) FormatRecordCell(row, record, c, cells[c]);
+}
+
 void ResetPointTable(uint32_t recordCount) { pointTable.Reset(recordCount); }
 
 uint32_t AddRecordsToPointTable(const uint8_t* records, uint32_t count) {

@@ -10,6 +10,7 @@
 // 200,000 empty rows. Every reset gives it 15 columns and n + 1 rows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ class PointTable {
   // The cell's text; empty for a row no record has reached yet and for a
   // cell outside the table.
   FixedText CellText(uint32_t row, int column) const;
+  // Every cell of the row at once (cells past ColumnCount() are cleared);
+  // the record is decoded once, for writers that take whole rows.
+  void RowTexts(uint32_t row, std::array<FixedText, kPointTableColumns>& cells) const;
 
   // The data rows written since the last reset.
   uint32_t PointRowCounter() const { return pointRowCounter_; }

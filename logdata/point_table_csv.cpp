@@ -16,12 +16,10 @@ constexpr size_t kWriteChunkBytes = 1 << 20;
 
 void AppendPointTableCsvRow(const PointTable& table, uint32_t row, std::string& out) {
   std::array<FixedText, kPointTableColumns> texts;
+  table.RowTexts(row, texts);
   std::array<std::string_view, kPointTableColumns> cells;
   const int columns = table.ColumnCount();
-  for (int c = 0; c < columns; ++c) {
-    texts[c] = table.CellText(row, c);
-    cells[c] = texts[c].View();
-  }
+  for (int c = 0; c < columns; ++c) cells[c] = texts[c].View();
   AppendCsvRow(std::span(cells.data(), static_cast<size_t>(columns)), out);
 }
 

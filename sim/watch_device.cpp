@@ -47,7 +47,8 @@ WatchDevice::WatchDevice(const WatchConfig& config)
                         config.wrappedLog}),
       settings_(FactorySettings()),
       userName_(config.userName.substr(0, kUserNameField)),
-      serial_(config.serialNumber) {
+      serial_(config.serialNumber),
+      top_(config.topSpeeds) {
   // The rigging spot on the beach, the harbour entrance and a racing mark;
   // the fourth slot is empty.
   pois_[0] = {360131000, -56098000};
@@ -157,6 +158,8 @@ std::vector<Reply> WatchDevice::HandleSelfTest(const uint8_t* payload, size_t n)
 
 std::vector<Reply> WatchDevice::Handle(uint8_t id, const uint8_t* payload, size_t n,
                                        uint64_t nowUs) {
+  // Switched off, the watch hears nothing more.
+  if (poweredOff_) return {};
   switch (id) {
     case kMsgSync:
     case kMsgReboot:
@@ -166,7 +169,9 @@ std::vector<Reply> WatchDevice::Handle(uint8_t id, const uint8_t* payload, size_
     case kMsgLinkDebug:
     case kMsgEnterPcLink:
     case kMsgTrackWrite240:
+      return {Ack()};
     case kMsgPowerOff:
+      poweredOff_ = true;
       return {Ack()};
     case kMsgGpsPowerOn:
     case kMsgGpsSignalStart:

@@ -65,6 +65,7 @@ class WatchDevice {
   std::optional<TopSpeeds> top_;
   uint32_t versionQueries_ = 0;
   std::optional<uint64_t> gpsOnSinceUs_;
+  bool poweredOff_ = false;
 };
 
 // The settings the watch leaves the factory with: English, UTC, km, logging

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/top_speeds.h"
+
 namespace zq37::sim {
 
 // Ways to misbehave. Answers are counted from 1 in the order the model sends
@@ -55,6 +57,9 @@ struct WatchConfig {
   // The GPS reports no satellite signal until it has run this long (started
   // by the signal-test or GPS-power command).
   uint32_t gpsWarmupMs = 8000;
+  // The top-ten lists as the watch holds them; unset, they are worked out
+  // from the logged session.
+  std::optional<TopSpeeds> topSpeeds;
   SimFaults faults;
 };
 

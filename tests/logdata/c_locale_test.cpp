@@ -1,59 +1,27 @@
 // The texts do not follow the process locale. The window's toolkit sets the
 // user's locale at start; under a locale with a decimal comma, a sentence
 // must still read "2230.0741" and "19.44", or no NMEA reader takes it.
-//
-// No such locale need be installed: the test compiles de_DE.UTF-8 from the
-// system's locale sources into a folder of its own and points LOCPATH there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "logdata/point_table.h"
 #include "logdata/point_table_csv.h"
 #include "logdata/rmc_sentence.h"
 #include "tests/logdata/record_bytes.h"
+#include "tests/support/comma_locale.h"
 
 namespace zq37 {
 namespace {
 
-class CommaLocale : public ::testing::Test {
+// The table is the program's; each test starts from a fresh one.
+class CommaLocale : public test::CommaLocale {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                        ("zq37_locale_" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*folder_);
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (*folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    (void)std::system(command.c_str());  // warnings give a non-zero status; setlocale judges
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(*folder_);
-    delete folder_;
-  }
-
-  void SetUp() override {
-    setenv("LOCPATH", folder_->c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-        << "cannot compile de_DE.UTF-8 (localedef and the package 'locales' are needed)";
-    char printed[16];
-    std::snprintf(printed, sizeof printed, "%.2f", 19.44);
-    ASSERT_STREQ(printed, "19,44") << "the locale is not in force; the test would prove nothing";
-  }
   void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
+    test::CommaLocale::TearDown();
     pointTable = PointTable();
   }
-
-  static std::filesystem::path* folder_;
 };
-
-std::filesystem::path* CommaLocale::folder_ = nullptr;
 
 TEST_F(CommaLocale, SentenceAndTableKeepTheDecimalPoint) {
   const test::RecordBytes record = test::EncodeRecord(test::WorkedExampleFix());

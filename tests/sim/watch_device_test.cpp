@@ -186,6 +186,20 @@ TEST(WatchState, TopSpeedsAreRankedFromTheLogAndClear) {
   EXPECT_EQ(Ask(watch, Request(73))[0].payload, Bytes(40, 0));
 }
 
+TEST(WatchState, TopSpeedsCanBeGivenAndPowerOffSilencesTheWatch) {
+  WatchConfig c = UnpacedConfig();
+  TopSpeeds given;
+  given.best[0] = 1000;
+  given.bestAverage[9] = 65535;
+  c.topSpeeds = given;
+  WatchModel watch(c);
+  const Bytes p = Ask(watch, Request(73))[0].payload;
+  EXPECT_EQ(Get16(p, 0), 1000);
+  EXPECT_EQ(Get16(p, 38), 65535);
+  EXPECT_EQ(Ask(watch, Request(64))[0].id, 2);
+  EXPECT_TRUE(Ask(watch, Request(1)).empty()) << "switched off, the watch answers nothing";
+}
+
 TEST(WatchState, GpsVersionIsNilForTheFirstQueries) {
   WatchConfig c = UnpacedConfig();
   c.gpsNilAnswers = 2;

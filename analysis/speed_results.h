@@ -1,0 +1,56 @@
+// The speedsurfing results of one log, computed from its records: 2 s, 10 s,
+// 5 x 10 s, 500 m, nautical mile, alpha 500, 1 hour and the distance sailed.
+// A result the log has too few good samples for is absent, never 0.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "analysis/clean_samples.h"
+#include "analysis/runs.h"
+#include "analysis/speed_rules.h"
+#include "analysis/window_result.h"
+#include "logdata/sbp_record.h"
+
+namespace zq37::analysis {
+
+struct SpeedResults {
+  WindowResult best2s;
+  WindowResult best10s;
+  // The mean of the five best 10-second windows of five different runs; its
+  // times span the five, its distance is theirs together.
+  WindowResult fiveBy10s;
+  std::array<WindowResult, kFiveRunCount> fiveRuns;  // fastest first
+  WindowResult best500m;
+  WindowResult bestNauticalMile;
+  WindowResult alpha500;
+  WindowResult best1h;
+  // Distance sailed faster than kDistanceMinSpeed, the mean speed while doing
+  // so, from the first such sample's start to the last one's end.
+  WindowResult distance;
+};
+
+struct SpeedAnalysis {
+  CleanLog log;
+  std::vector<Run> runs;
+  SpeedResults results;
+};
+
+SpeedAnalysis AnalyseSpeeds(const SbpRecord* records, size_t count);
+// The records of an SBP file's image (the header, if any, skipped).
+SpeedAnalysis AnalyseSbpBytes(const uint8_t* fileBytes, uint32_t fileByteCount);
+
+// The results in the order they are shown, each with its key (the CSV name)
+// and its label for people.
+struct NamedResult {
+  const char* key;
+  const char* label;
+  const WindowResult* result;
+};
+std::vector<NamedResult> ResultRows(const SpeedResults& results);
+
+double ToKnots(double metresPerSecond);
+double ToKmh(double metresPerSecond);
+
+}  // namespace zq37::analysis

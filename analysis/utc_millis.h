@@ -1,0 +1,24 @@
+// Fix times as one number: milliseconds since 1970-01-01 00:00:00 UTC, the
+// scale on which the analysis measures its windows, and their text form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "logdata/packed_utc.h"
+
+namespace zq37::analysis {
+
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int year, unsigned month, unsigned day);
+
+// The fix time of a record, or nothing when it names no real instant: a
+// packed time the decoder rejects, a year after 2085, a day past the end of
+// its month, or milliseconds of 1000 or more.
+std::optional<int64_t> FixTimeMillis(PackedUtc utc, uint16_t msec);
+
+// "YYYY-MM-DDTHH:MM:SS.sssZ".
+std::string FormatUtcMillis(int64_t millis);
+
+}  // namespace zq37::analysis

@@ -1,0 +1,45 @@
+// The track of the speeds window: the positions of the log drawn as a line
+// coloured by speed (blue slow, through green and yellow, to red at the
+// fastest), the stretch of the selected result drawn over it. The coloured
+// track is painted once per size into an image; a selection only redraws its
+// own stretch on top.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+#include "analysis/clean_samples.h"
+
+namespace zq37 {
+
+class SpeedTrackView : public QWidget {
+ public:
+  SpeedTrackView(const std::vector<analysis::Sample>& samples,
+                 const std::vector<analysis::Segment>& segments, QWidget* parent = nullptr);
+
+  // Stretches of samples (first, last) drawn highlighted; none for empty.
+  using Stretches = std::vector<std::pair<size_t, size_t>>;
+  void Highlight(Stretches stretches);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QPointF Project(const analysis::Sample& s) const;
+  void RenderTrack();
+
+  const std::vector<analysis::Sample>& samples_;
+  const std::vector<analysis::Segment>& segments_;
+  double minEast_ = 0, maxEast_ = 1, minNorth_ = 0, maxNorth_ = 1;
+  double eastScale_ = 1;  // cosine of the mean latitude
+  double topSpeed_ = 1;
+  double pixelsPerUnit_ = 1;
+  QPointF offset_;
+  QImage track_;
+  Stretches highlight_;
+};
+
+}  // namespace zq37

@@ -1,0 +1,198 @@
+#include "app/speeds_window.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "analysis/utc_millis.h"
+#include "app/speed_plot.h"
+#include "app/speed_track_view.h"
+#include "app/zqtest_main.h"
+#include "logdata/sbp_loader.h"
+
+namespace zq37 {
+
+namespace {
+
+// Each result's colour in the table, on the plot and nowhere else.
+QColor ResultColour(const char* key) {
+  const std::string k = key;
+  if (k == "2s") return QColor(220, 30, 30);
+  if (k == "10s") return QColor(240, 120, 0);
+  if (k == "5x10s") return QColor(150, 110, 0);
+  if (k.rfind("10s_run", 0) == 0) return QColor(200, 160, 40);
+  if (k == "500m") return QColor(0, 150, 60);
+  if (k == "nm") return QColor(0, 120, 160);
+  if (k == "alpha500") return QColor(150, 0, 180);
+  if (k == "1h") return QColor(90, 90, 90);
+  return QColor(160, 160, 160);
+}
+
+QString Time(int64_t ms) { return QString::fromStdString(analysis::FormatUtcMillis(ms)); }
+
+QString Summary(const analysis::CleanLog& log) {
+  const analysis::DiscardCounts& d = log.discarded;
+  return QString(
+             "%1 records, %2 used. Left out: %3 impossible time, %4 HDOP over 5, "
+             "%5 fewer than 5 satellites, %6 spikes. Log cut at %7 gaps, %8 repeated or "
+             "backward times, %9 track breaks.")
+      .arg(log.recordCount)
+      .arg(log.samples.size())
+      .arg(d.badTime)
+      .arg(d.poorHdop)
+      .arg(d.fewSatellites)
+      .arg(d.spikes)
+      .arg(log.gaps)
+      .arg(log.timeSteps)
+      .arg(log.trackBreaks);
+}
+
+// A little room on both sides of a result shown in the plot.
+constexpr double kZoomMargin = 0.25;
+
+}  // namespace
+
+SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path, QWidget* parent)
+    : QWidget(parent, Qt::Window), analysis_(std::move(analysis)) {
+  setObjectName("SpeedsWindow");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Speeds - " + path);
+  rows_ = analysis::ResultRows(analysis_.results);
+
+  resultTable = new QTableWidget(this);
+  trackView = new SpeedTrackView(analysis_.log.samples, analysis_.log.segments, this);
+  speedPlot = new SpeedPlot(analysis_.log.samples, this);
+  summary = new QLabel(Summary(analysis_.log), this);
+  summary->setWordWrap(true);
+  FillTable();
+
+  auto* top = new QSplitter(Qt::Horizontal);
+  top->addWidget(resultTable);
+  top->addWidget(trackView);
+  // The table whole, the track beside it.
+  top->setSizes({680, 320});
+  auto* split = new QSplitter(Qt::Vertical);
+  split->addWidget(top);
+  split->addWidget(speedPlot);
+  split->setSizes({330, 390});
+  auto* showAll = new QPushButton("Whole log", this);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(split, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(summary, 1);
+  bottom->addWidget(showAll);
+  layout->addLayout(bottom);
+
+  connect(resultTable, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int, int) { SelectResult(row); });
+  connect(showAll, &QPushButton::clicked, this, [this] { speedPlot->ShowAll(); });
+  resize(1000, 720);
+}
+
+void SpeedsWindow::FillTable() {
+  const QStringList headings = {"Result", "kn", "km/h", "Start (UTC)", "End (UTC)", "Distance (m)"};
+  resultTable->setColumnCount(static_cast<int>(headings.size()));
+  resultTable->setHorizontalHeaderLabels(headings);
+  resultTable->setRowCount(static_cast<int>(rows_.size()));
+  resultTable->verticalHeader()->hide();
+  resultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  resultTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  resultTable->setSelectionMode(QAbstractItemView::SingleSelection);
+  std::vector<SpeedPlot::Marker> markers;
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    const analysis::WindowResult& w = *rows_[r].result;
+    const QColor colour = ResultColour(rows_[r].key);
+    QStringList cells = {rows_[r].label, "-", "-", "", "", ""};
+    if (w.found) {
+      cells = {rows_[r].label,
+               QString::number(analysis::ToKnots(w.speed), 'f', 3),
+               QString::number(analysis::ToKmh(w.speed), 'f', 3),
+               Time(w.startMs),
+               Time(w.endMs),
+               QString::number(w.distance, 'f', 1)};
+    }
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (c > 0 && c != 3 && c != 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      resultTable->setItem(static_cast<int>(r), c, item);
+    }
+    resultTable->item(static_cast<int>(r), 0)->setForeground(colour);
+    // The distance sailed spans the whole log, and the 5 x 10 s are their
+    // five runs: they get no bar of their own on the plot.
+    const std::string key = rows_[r].key;
+    const bool marked = w.found && key != "distance" && key != "5x10s";
+    markerOfRow_.push_back(marked ? static_cast<int>(markers.size()) : -1);
+    if (marked) markers.push_back({w.startMs, w.endMs, w.speed, colour});
+  }
+  speedPlot->SetMarkers(markers);
+  resultTable->resizeColumnsToContents();
+}
+
+void SpeedsWindow::SelectResult(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  if (resultTable->currentRow() != row) resultTable->setCurrentCell(row, 0);
+  const analysis::WindowResult& w = *rows_[static_cast<size_t>(row)].result;
+  std::vector<int> markers = {markerOfRow_[static_cast<size_t>(row)]};
+  if (rows_[static_cast<size_t>(row)].result == &analysis_.results.fiveBy10s) {
+    // Its five runs follow it in the table.
+    markers = {markerOfRow_[static_cast<size_t>(row) + 1]};
+    for (size_t run = 2; run <= analysis::kFiveRunCount; ++run) {
+      markers.push_back(markerOfRow_[static_cast<size_t>(row) + run]);
+    }
+  }
+  speedPlot->SelectMarkers(markers);
+  if (!w.found) {
+    trackView->Highlight({});
+    return;
+  }
+  const auto margin = static_cast<int64_t>(static_cast<double>(w.endMs - w.startMs) * kZoomMargin);
+  speedPlot->ShowSpan(w.startMs - margin, w.endMs + margin);
+  SpeedTrackView::Stretches stretches;
+  if (rows_[static_cast<size_t>(row)].result == &analysis_.results.fiveBy10s) {
+    for (const analysis::WindowResult& run : analysis_.results.fiveRuns) {
+      stretches.push_back({run.first, run.last});
+    }
+  } else {
+    stretches.push_back({w.first, w.last});
+  }
+  trackView->Highlight(std::move(stretches));
+}
+
+void TForm1::ConnectSpeedsButton() {
+  connect(Button_Speeds, &QPushButton::clicked, this, &TForm1::Button_SpeedsClick);
+}
+
+// "Speeds": the results of the log named in the file box, in a window of
+// their own; the page's other controls are left as they are.
+void TForm1::Button_SpeedsClick() {
+  const QString path = Edit_Filename->text();
+  if (path.isEmpty()) {
+    ShowMessage("Choose an SBP file first.");
+    return;
+  }
+  const SbpFileImage image = LoadSbpFile(path.toStdString());
+  if (image.result != kSbpLoadOk) {
+    AppendMemoLine(LoadFailureLine(path.toStdString(), image));
+    ShowMessage("Load SBP failed!");
+    return;
+  }
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+    AppendMemoLine(NotALogWarning(path.toStdString()));
+  }
+  SetBusyCursor(true);
+  analysis::SpeedAnalysis analysis = analysis::AnalyseSbpBytes(image.bytes.data(), image.byteCount);
+  SetBusyCursor(false);
+  if (image.truncated) {
+    AppendMemoLine("The file is larger than " + std::to_string(kMaxSbpFileBytes) +
+                   " bytes: only the first " + std::to_string(kMaxSbpFileBytes) +
+                   " bytes were analysed.");
+  }
+  auto* window = new SpeedsWindow(std::move(analysis), path, this);
+  window->show();
+}
+
+}  // namespace zq37

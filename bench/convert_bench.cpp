@@ -1,0 +1,182 @@
+// "Log Convert" on the largest log the loader takes: 262,144 records (8 MiB,
+// no header) of a sailing session, in a scratch folder.
+//
+//   1. NMEA + PLT + CSV: the whole export with a converter that does nothing,
+//      so the figure is our own writers (and two program starts);
+//   2. GPSBabel alone, reading that NMEA file and writing GPX, with TZ unset,
+//      TZ=UTC and TZ=:/etc/localtime;
+//   3. the whole "Log Convert" with the real GPSBabel, as the user runs it.
+//
+// Each figure is the best and the median of RUNS runs, side by side in one
+// run of the program. It also tells whether the GPSBabel outputs differ with
+// the time zone setting (its GPX creation time left out).
+//
+//   convert_bench [RUNS] [--ours-only]
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "export/sbp_export.h"
+#include "link/program_run.h"
+#include "link/ui.h"
+#include "logdata/sbp_loader.h"
+#include "sim/sailing_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kRecords = zq37::kMaxSbpFileBytes / 32;
+
+struct Figures {
+  double best = 0;
+  double median = 0;
+};
+
+Figures Time(int runs, const std::function<bool()>& job) {
+  std::vector<double> seconds;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!job()) {
+      std::fprintf(stderr, "a run failed\n");
+      std::exit(1);
+    }
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  return {seconds.front(), seconds[seconds.size() / 2]};
+}
+
+void Print(const char* what, const Figures& f) {
+  std::printf("  %-58s best %6.3f s  median %6.3f s\n", what, f.best, f.median);
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The GPX without its creation time, which differs from run to run.
+std::string WithoutCreationTime(std::string gpx) {
+  const size_t at = gpx.find("<time>");
+  if (at != std::string::npos) gpx.erase(at, gpx.find("</time>", at) + 7 - at);
+  return gpx;
+}
+
+bool RunGpsBabel(const std::vector<std::string>& arguments, const char* tz) {
+  zq37::ProgramRun run;
+  run.arguments = arguments;
+  if (tz != nullptr) run.environment = {{"TZ", tz}};
+  run.timeLimitMs = 600000;
+  const zq37::ProgramResult result = zq37::RunProgram(run);
+  if (!result.Succeeded()) std::fprintf(stderr, "gpsbabel: %s\n", result.output.c_str());
+  return result.Succeeded();
+}
+
+std::vector<std::string> GpxCommand(const std::string& out, bool split) {
+  std::vector<std::string> a = {"gpsbabel", "-t", "-i", "nmea", "-f", "log.nmea"};
+  if (split) a.insert(a.end(), {"-x", "track,split=1h,title=ZQ37LOG#%c"});
+  a.insert(a.end(), {"-o", "gpx", "-F", out});
+  return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  char pattern[] = "/tmp/zq37-convert-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const fs::path folder = pattern;
+  fs::current_path(folder);
+  {
+    const std::vector<uint8_t> log = zq37::sim::BuildSailingLog(7, kRecords);
+    std::ofstream("log.sbp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
+  }
+  zq37::SilentUi ui;
+  const char* tzNow = std::getenv("TZ");
+  std::printf("Log Convert of %u records (8 MiB), %d runs each (TZ %s%s):\n", kRecords, runs,
+              tzNow != nullptr ? "=" : "unset", tzNow != nullptr ? tzNow : "");
+
+  // 1. Our writers: a converter that does nothing stands first on PATH.
+  const std::string realPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  fs::create_directory("no-op");
+  std::ofstream("no-op/gpsbabel") << "#!/bin/sh\nexit 0\n";
+  chmod("no-op/gpsbabel", 0755);
+  setenv("PATH", (folder / "no-op").string().append(":").append(realPath).c_str(), 1);
+  const Figures ours = Time(runs, [&] {
+    zq37::RunSbpExport("log.sbp", {}, ui);
+    return fs::file_size("log.csv") > 0 && fs::file_size("log.plt") > 0;
+  });
+  // On a busy machine the wall time says more about the neighbours than
+  // about the code: the processor time of one more run is printed too.
+  const double before = CpuSeconds();
+  zq37::RunSbpExport("log.sbp", {}, ui);
+  const double cpuSeconds = CpuSeconds() - before;
+  setenv("PATH", realPath.c_str(), 1);
+  std::printf("  NMEA %.1f MB, PLT %.1f MB, CSV %.1f MB\n", fs::file_size("log.nmea") / 1e6,
+              fs::file_size("log.plt") / 1e6, fs::file_size("log.csv") / 1e6);
+  Print("NMEA + PLT + CSV (the export, converter doing nothing)", ours);
+  std::printf("  the same, processor time of one run (user + system): %.3f s\n", cpuSeconds);
+  if (argc > 2 && std::string(argv[2]) == "--ours-only") {
+    fs::current_path("/");
+    fs::remove_all(folder);
+    return 0;
+  }
+
+  // 2. GPSBabel alone on our NMEA file.
+  const Figures unset =
+      Time(runs, [&] { return RunGpsBabel(GpxCommand("unset.gpx", false), nullptr); });
+  Print("GPSBabel NMEA -> GPX, TZ as ours", unset);
+  const Figures utc = Time(runs, [&] { return RunGpsBabel(GpxCommand("utc.gpx", false), "UTC"); });
+  Print("GPSBabel NMEA -> GPX, TZ=UTC", utc);
+  const Figures file =
+      Time(runs, [&] { return RunGpsBabel(GpxCommand("file.gpx", false), ":/etc/localtime"); });
+  Print("GPSBabel NMEA -> GPX, TZ=:/etc/localtime", file);
+  std::printf(
+      "  ours vs GPSBabel (TZ as ours): %.1fx faster; vs GPSBabel as we run it (TZ=UTC): %.1fx\n",
+      unset.median / ours.median, utc.median / ours.median);
+  const std::string plain = WithoutCreationTime(ReadFile("unset.gpx"));
+  std::printf("  GPX identical: TZ=UTC %s, TZ=:/etc/localtime %s\n",
+              plain == WithoutCreationTime(ReadFile("utc.gpx")) ? "yes" : "NO",
+              plain == WithoutCreationTime(ReadFile("file.gpx")) ? "yes" : "NO");
+  // The track titles (%c) are local times: for a user east of Greenwich,
+  // TZ=UTC changes them.
+  RunGpsBabel(GpxCommand("taipei.gpx", true), "Asia/Taipei");
+  RunGpsBabel(GpxCommand("split-utc.gpx", true), "UTC");
+  std::printf(
+      "  split tracks, user in Asia/Taipei: TZ=UTC output %s\n",
+      WithoutCreationTime(ReadFile("taipei.gpx")) == WithoutCreationTime(ReadFile("split-utc.gpx"))
+          ? "identical"
+          : "differs (track titles)");
+
+  // 3. The whole Log Convert with the real converter, as the user runs it.
+  const Figures whole = Time(runs, [&] {
+    zq37::RunSbpExport("log.sbp", {}, ui);
+    return fs::exists("log.gpx") && fs::exists("log.kml");
+  });
+  Print("whole Log Convert with GPSBabel (GPX and KML, Split Log)", whole);
+
+  fs::current_path("/");
+  fs::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,126 @@
+// zq37 speeds FILE.sbp [--kmh] [--csv]: the speedsurfing results of an SBP
+// log as a table (or CSV), with the samples left out and why. Standard output
+// carries the table alone; what the window would show in a box goes to
+// standard error. Its --help states the rules the results follow.
+#include <cstdio>
+#include <string>
+
+#include "analysis/speed_results.h"
+#include "analysis/utc_millis.h"
+#include "cli/commands.h"
+#include "logdata/sbp_loader.h"
+
+namespace zq37::cli {
+
+const char* const kSpeedsRules =
+    "Each result with its start and end time (UTC), its distance and its speed;\n"
+    "the five 10-second runs; the samples left out and why. CSV rows: 2s, 10s,\n"
+    "5x10s, 10s_run1..10s_run5, 500m, nm, alpha500, 1h, distance; a result that\n"
+    "is absent has empty fields.\n"
+    "\n"
+    "Rules:\n"
+    "  Speeds are the Doppler speeds of the fixes. A sample stands for the time\n"
+    "  since the previous one: distance = sum of speed x time between samples;\n"
+    "  a mean speed is that distance over the elapsed time. Windows are measured\n"
+    "  in time (fix time to the millisecond), never in samples.\n"
+    "  Left out: an impossible date or time; HDOP over 5; fewer than 5\n"
+    "  satellites; spikes: a speed that differs from the last trusted sample's\n"
+    "  by more than 8 m/s^2 x the time between them + 0.5 m/s, and every sample\n"
+    "  after it until the speed fits again; when the second sample of a stretch\n"
+    "  does not fit the first, the first is the spike.\n"
+    "  No result spans a gap (more than 5 typical sample intervals and more\n"
+    "  than 2 s without a sample), a time repeated or running backwards, or a\n"
+    "  track break (the watch's flag).\n"
+    "  2 s, 10 s, 1 h: the best mean over a window of at least that time.\n"
+    "  500 m, nm: the best mean over a stretch of at least 500 m (1852 m) sailed.\n"
+    "  Alpha 500: the best mean over 250 to 500 m sailed that ends within 50 m\n"
+    "  (straight line, from the positions) of where it started.\n"
+    "  5 x 10 s: the best 10 s window of each run; the mean of the five fastest\n"
+    "  runs. A run ends when the course turns more than 90 degrees away from its\n"
+    "  mean over the last 10 s, or the speed drops below 5 kn (a stop).\n"
+    "  Distance: what was sailed faster than 5 kn.\n"
+    "  A result the log has too few good samples for is absent, never 0.\n";
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+void WriteCsv(const analysis::SpeedResults& results) {
+  std::printf("result,knots,kmh,start_utc,end_utc,distance_m\n");
+  for (const analysis::NamedResult& row : analysis::ResultRows(results)) {
+    const analysis::WindowResult& w = *row.result;
+    if (!w.found) {
+      std::printf("%s,,,,,\n", row.key);
+      continue;
+    }
+    std::printf("%s,%s,%s,%s,%s,%s\n", row.key, Fixed(analysis::ToKnots(w.speed), 3).c_str(),
+                Fixed(analysis::ToKmh(w.speed), 3).c_str(),
+                analysis::FormatUtcMillis(w.startMs).c_str(),
+                analysis::FormatUtcMillis(w.endMs).c_str(), Fixed(w.distance, 1).c_str());
+  }
+}
+
+void WriteTable(const analysis::SpeedResults& results, bool kmh) {
+  const char* unit = kmh ? "km/h" : "kn";
+  std::printf("%-16s %9s  %-24s  %-24s  %10s\n", "Result", unit, "Start (UTC)", "End (UTC)",
+              "Distance");
+  for (const analysis::NamedResult& row : analysis::ResultRows(results)) {
+    const analysis::WindowResult& w = *row.result;
+    if (!w.found) {
+      std::printf("%-16s %9s\n", row.label, "-");
+      continue;
+    }
+    const double speed = kmh ? analysis::ToKmh(w.speed) : analysis::ToKnots(w.speed);
+    std::printf("%-16s %9s  %-24s  %-24s  %8s m\n", row.label, Fixed(speed, 3).c_str(),
+                analysis::FormatUtcMillis(w.startMs).c_str(),
+                analysis::FormatUtcMillis(w.endMs).c_str(), Fixed(w.distance, 1).c_str());
+  }
+}
+
+std::string DiscardSummary(const analysis::CleanLog& log) {
+  const analysis::DiscardCounts& d = log.discarded;
+  return std::to_string(log.recordCount) + " records, " + std::to_string(log.samples.size()) +
+         " used, " + std::to_string(d.Total()) + " left out: " + std::to_string(d.badTime) +
+         " impossible time, " + std::to_string(d.poorHdop) + " HDOP over 5, " +
+         std::to_string(d.fewSatellites) + " fewer than 5 satellites, " + std::to_string(d.spikes) +
+         " spikes.\nLog cut at " + std::to_string(log.gaps) + " gaps, " +
+         std::to_string(log.timeSteps) + " repeated or backward times, " +
+         std::to_string(log.trackBreaks) + " track breaks.";
+}
+
+}  // namespace
+
+int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options) {
+  const SbpFileImage image = LoadSbpFile(sbpPath);
+  if (image.result != kSbpLoadOk) {
+    ui.ShowMessage("Load SBP failed!");
+    ui.ShowMessage(LoadFailureLine(sbpPath, image));
+    return 1;
+  }
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+    ui.ShowMessage(NotALogWarning(sbpPath));
+  }
+  if (image.truncated) {
+    ui.ShowMessage("Only the first " + std::to_string(kMaxSbpFileBytes) + " bytes of " + sbpPath +
+                   " were loaded.");
+  }
+  const analysis::SpeedAnalysis analysis =
+      analysis::AnalyseSbpBytes(image.bytes.data(), image.byteCount);
+  if (options.csv) {
+    WriteCsv(analysis.results);
+    // The CSV stays machine-readable; the account of the samples goes aside,
+    // after it where both reach one terminal.
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", DiscardSummary(analysis.log).c_str());
+  } else {
+    WriteTable(analysis.results, options.kmh);
+    std::printf("\n%s\n", DiscardSummary(analysis.log).c_str());
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace zq37::cli

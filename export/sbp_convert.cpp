@@ -1,0 +1,106 @@
+#include "export/sbp_convert.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "export/export_block.h"
+#include "export/export_counters.h"
+#include "export/gpsbabel_log.h"
+#include "export/nmea_log_writer.h"
+#include "export/output_file.h"
+#include "export/plt_writer.h"
+#include "logdata/sbp_header.h"
+#include "logdata/sbp_record.h"
+
+namespace zq37 {
+
+namespace {
+
+// Writes one output file block by block; `writeBlock` turns a block of
+// records into text in the buffer. The gauge advances by the records done.
+// True when the file was made.
+template <typename WriteBlock>
+bool WriteInBlocks(const std::string& file, const SbpRecords& records, char* buffer,
+                   uint32_t gaugeStart, Ui& ui, ExportReport& report, WriteBlock writeBlock) {
+  OutputFile out = CreateOutputFile(file, true);
+  for (uint32_t done = 0; done < records.count;) {
+    const uint32_t count = std::min(kExportBlockRecords, records.count - done);
+    const size_t length =
+        writeBlock(records.first + size_t{done} * kSbpRecordSize, count, buffer, done == 0);
+    WriteOutputFile(out, buffer, length);
+    done += count;
+    ui.SetGaugePosition(gaugeStart + done);
+    ui.PumpMessages();
+  }
+  if (!CloseOutputFile(out)) {
+    report.NotMade(ui, file, out.Error());
+    return false;
+  }
+  report.made.push_back(file);
+  return true;
+}
+
+}  // namespace
+
+bool LoadedForExport(const std::string& sbpPath, const SbpFileImage& image, Ui& ui) {
+  if (image.result != kSbpLoadOk) {
+    ui.AppendMemoLine(LoadFailureLine(sbpPath, image));
+    return false;
+  }
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+    ui.AppendMemoLine(NotALogWarning(sbpPath));
+  }
+  if (image.truncated) {
+    ui.AppendMemoLine("The file is larger than " + std::to_string(kMaxSbpFileBytes) +
+                      " bytes: only the first " + std::to_string(kMaxSbpFileBytes) +
+                      " bytes were converted.");
+  }
+  return true;
+}
+
+SbpRecords FindExportRecords(const uint8_t* fileBytes, uint32_t fileByteCount) {
+  SbpRecords records{fileBytes, fileByteCount, 0};
+  if (fileByteCount >= 4 && fileBytes[2] == kFrameStart1 && fileBytes[3] == kFrameStart2) {
+    records.first = fileBytes + kSbpHeaderSize;
+    records.byteCount = fileByteCount > kSbpHeaderSize ? fileByteCount - kSbpHeaderSize : 0;
+  }
+  records.count = records.byteCount / kSbpRecordSize;
+  return records;
+}
+
+int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool splitTrack, Ui& ui,
+                   ExportReport& report) {
+  const std::string nmeaFile = baseName + ".nmea";
+  uint32_t recordBytes = 0;
+  bool nmeaMade = false;
+  {
+    SbpFileImage image = LoadSbpFile(sbpPath);
+    if (!LoadedForExport(sbpPath, image, ui)) return image.result;
+    const SbpRecords records = FindExportRecords(image.bytes.data(), image.byteCount);
+    recordBytes = records.byteCount;
+    exportCounters = ExportCounters{records.count, 0, 0};
+
+    const std::unique_ptr<char[]> buffer(new char[kExportBufferBytes]);
+    ui.SetGaugeMax(2 * records.count);
+    ui.SetGaugePosition(0);
+    nmeaMade = WriteInBlocks(nmeaFile, records, buffer.get(), 0, ui, report,
+                             [](const uint8_t* block, uint32_t count, char* out, bool) {
+                               return WriteNmeaBlock(block, count, out);
+                             });
+    WriteInBlocks(baseName + ".plt", records, buffer.get(), records.count, ui, report,
+                  [](const uint8_t* block, uint32_t count, char* out, bool first) {
+                    return WritePltBlock(block, count, out, first, &exportCounters.bad);
+                  });
+  }  // the image and the buffer are released before GPSBabel runs
+
+  if (nmeaMade) {
+    RunGpsBabelForLog(baseName, splitTrack, recordBytes, ui, report);
+  } else {
+    for (const char* extension : {".gpx", ".kml"}) {
+      report.NotMade(ui, baseName + extension, nmeaFile + " was not written");
+    }
+  }
+  return kSbpLoadOk;
+}
+
+}  // namespace zq37

@@ -1,0 +1,106 @@
+#include "export/sbp_export.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "export/export_report.h"
+#include "export/grid_csv.h"
+#include "export/sbp_convert.h"
+#include "export/sbp_split.h"
+
+namespace zq37 {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file name part of a path; its extension is everything from the last
+// dot of the name.
+std::string FileNamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+// The closing line: the fixed text when the whole set was made, else the
+// files that were.
+std::string GeneratedLine(const std::string& baseName, const ExportReport& report) {
+  if (report.EveryFileMade()) return baseName + ".kml(plt,nmea,gpx) files generated";
+  std::string line;
+  for (const std::string& file : report.made) line += (line.empty() ? "" : ", ") + file;
+  return line.empty() ? "" : line + " generated";
+}
+
+}  // namespace
+
+bool HasSbpExtension(const std::string& path) {
+  const std::string name = FileNamePart(path);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return true;
+  const std::string extension = name.substr(dot);
+  return extension.find("sbp") != std::string::npos || extension.find("SBP") != std::string::npos;
+}
+
+std::string ExportBaseName(const std::string& path) {
+  const std::string name = FileNamePart(path);
+  return name.substr(0, name.find_last_of('.'));
+}
+
+SbpExportResult RunSbpExport(const std::string& sbpPath, const SbpExportOptions& options, Ui& ui) {
+  SbpExportResult result;
+  if (!IsFile(sbpPath)) {
+    ui.SetBusyCursor(false);
+    ui.ShowMessage(sbpPath + " not found!");
+    result.statisticChanged = true;
+    return result;
+  }
+  if (!HasSbpExtension(sbpPath)) {
+    ui.ShowMessage("Wrong .SBP file Error");
+    return result;
+  }
+  const std::string baseName = ExportBaseName(sbpPath);
+  result.statisticChanged = true;
+  ui.SetBusyCursor(true);
+  ui.AppendMemoLine("converting...");
+
+  ExportReport report;
+  const int status = options.splitSbp
+                         ? SplitSbpFile(sbpPath, baseName, kSplitGapSeconds, ui, report)
+                         : ConvertSbpFile(sbpPath, baseName, options.splitTrack, ui, report);
+  if (status != 0) {
+    ui.SetBusyCursor(false);
+    ui.ShowMessage(" Failed to generate KML file!");
+    return result;
+  }
+  if (options.splitSbp) {
+    for (const std::string& piece : report.made) ui.AppendMemoLine(piece + " created.");
+  }
+
+  // The CSV is always the converted file's table, whatever the window shows.
+  const std::optional<PointTable> table = PointTableOfFile(sbpPath);
+  if (table) {
+    SaveGridAsCsv(*table, baseName + ".csv", ui, report);
+  } else {
+    report.NotMade(ui, baseName + ".csv", sbpPath + " could not be read again");
+  }
+
+  if (!options.splitSbp) {
+    const std::string line = GeneratedLine(baseName, report);
+    if (!line.empty()) ui.AppendMemoLine(line);
+    const std::string kml = baseName + ".kml";
+    if (options.openKml && IsFile(kml)) {
+      std::error_code error;
+      const fs::path absolute = fs::absolute(kml, error);
+      ui.OpenWithShell(error ? kml : absolute.string());
+    }
+  }
+  ui.SetBusyCursor(false);
+  result.everyFileMade = report.EveryFileMade();
+  return result;
+}
+
+}  // namespace zq37

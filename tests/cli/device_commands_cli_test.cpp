@@ -1,0 +1,189 @@
+// The watch's top speeds, points of interest, settings, user name and power
+// off as zq37 commands on the built-in simulated watch: output, files and
+// exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "sim/sim_process.h"
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs zq37 in folder, with a settings folder of its own.
+CliRun Zq37(const std::string& args, const std::filesystem::path& folder) {
+  const std::filesystem::path errPath = folder / "stderr.txt";
+  const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
+                              folder.string() + "' " + ZQ37_PROGRAM + " " + args + " 2>'" +
+                              errPath.string() + "' </dev/null";
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath);
+  run.err.assign(std::istreambuf_iterator<char>(err), {});
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class DeviceCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zq37_cli_device_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  CliRun Zq37(const std::string& args) { return ::Zq37(args, folder_); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(DeviceCommands, Top10PrintsTheLinesAndWritesZq37Spd) {
+  const CliRun run = Zq37("top10 --simulate");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const size_t from = run.out.find("===TOP 10 MAX SPEED===\n");
+  const size_t to = run.out.find("History Speed saved to ZQ37.SPD\n");
+  ASSERT_NE(from, std::string::npos) << run.out;
+  ASSERT_NE(to, std::string::npos) << run.out;
+  std::string lines = run.out.substr(from, to - from);
+  std::string crlf;
+  for (char c : lines) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::ifstream file(folder_ / "ZQ37.SPD", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), crlf);
+  EXPECT_TRUE(Has(lines, "===TOP 10 MAX AVG SPEED===\n1  "));
+}
+
+TEST_F(DeviceCommands, Top10ClearAsksFirst) {
+  const CliRun run = Zq37("top10 --clear --simulate");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_TRUE(Has(run.err, " Clear top 10 speeds? No")) << run.err;
+  const CliRun yes = Zq37("top10 --clear --yes --simulate");
+  EXPECT_EQ(yes.status, 0) << yes.out << yes.err;
+  EXPECT_TRUE(Has(yes.err, "Top 10 Speeds cleared successfully.")) << yes.err;
+}
+
+TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
+  const CliRun show = Zq37("settings --simulate");
+  EXPECT_EQ(show.status, 0) << show.out << show.err;
+  EXPECT_TRUE(Has(show.out,
+                  "LOGGING=1HZ\nMIN_SPEED=0\nUNIT=KM\nGMT=+00:00\nSPEED_AVG=10S\n"
+                  "SPD_GENIE=0\nACTION_SPD=SPEED\nSPD_FONT=SMALL\nSPD_HISTORY=OFF\n"
+                  "SCROLL_SEC=1 SEC\nDevice disconnected."))
+      << show.out;
+
+  const CliRun set =
+      Zq37("settings --set logging=SMART GMT=+13:00 min_speed=5 SCROLL_SEC=2.5sec --simulate");
+  EXPECT_EQ(set.status, 0) << set.out << set.err;
+  EXPECT_TRUE(Has(set.out, "Settings updated successfully.\n")) << set.out;
+
+  const CliRun reset = Zq37("settings --reset --simulate");
+  EXPECT_EQ(reset.status, 1) << reset.out << reset.err;
+  EXPECT_TRUE(Has(reset.err, " Reset the watch's settings to the factory values? No"));
+  const CliRun resetYes = Zq37("settings --reset --yes --simulate");
+  EXPECT_EQ(resetYes.status, 0) << resetYes.out << resetYes.err;
+  EXPECT_TRUE(Has(resetYes.out,
+                  "Settings reset successfully.\nSettings read successfully.\n"
+                  "LOGGING=1HZ\n"))
+      << resetYes.out;
+}
+
+// A watch whose firmware keeps the 4-byte record: the other six cannot be set.
+TEST_F(DeviceCommands, SettingsTheFirmwareDoesNotKeepAreNotSent) {
+  zq37::sim::SimProcess watch(ZQ37_SIM_PROGRAM, {"--firmware", "V1.4Z0104O", "--bps", "46080"});
+  ASSERT_FALSE(watch.Path().empty());
+  const CliRun show = Zq37("settings --port " + watch.Path());
+  EXPECT_EQ(show.status, 0) << show.out << show.err;
+  EXPECT_TRUE(Has(show.err, "keeps only LOGGING, MIN_SPEED, UNIT and GMT")) << show.err;
+  const CliRun longForm = Zq37("settings --set UNIT=NM SPEED_AVG=20s --port " + watch.Path());
+  EXPECT_EQ(longForm.status, 1) << longForm.out << longForm.err;
+  EXPECT_TRUE(Has(longForm.err, "SPEED_AVG is not kept by this watch's firmware")) << longForm.err;
+  EXPECT_FALSE(Has(longForm.out, "Settings updated")) << longForm.out;
+}
+
+TEST_F(DeviceCommands, WrongUsageWakesNoWatch) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"settings --set MIN_SPEED=16", "MIN_SPEED: '16' is not one of 0, 1, 2, 3"},
+      {"settings --set SCROLL_SEC=3", "is not one of 1 SEC, 1.5 SEC, 2 SEC, 2.5SEC"},
+      {"settings --set COLOUR=red", "unknown setting 'COLOUR'"},
+      {"settings --set GMT", "'GMT' is not NAME=VALUE"},
+      {"settings --set GMT=+01:00 gmt=+02:00", "GMT is given twice"},
+      {"settings --set LOGGING=OFF --reset", "not both"},
+      {"settings LOGGING=OFF", "unexpected argument"},
+      {"poi get 5", "numbered 1 to 4"},
+      {"poi set 1 91,0", "is not LAT,LON"},
+      {"poi set 1", "poi set needs SLOT LAT,LON"},
+      {"poi delete", "needs the SLOT numbers"},
+      {"poi move 1", "unknown poi action"},
+      {"username abcdefghijklmnop", "Username format Error(1~15 char)!"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Zq37(std::string(c.args) + " --simulate");
+    EXPECT_EQ(run.status, 2) << c.args << "\n" << run.out << run.err;
+    EXPECT_TRUE(Has(run.err, c.says)) << c.args << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << c.args;  // not even a connection
+  }
+  // Wrong usage is told as such even when there is no watch to talk to.
+  const CliRun noPort = Zq37("settings --set UNIT=furlongs");
+  EXPECT_EQ(noPort.status, 2) << noPort.err;
+  EXPECT_TRUE(Has(noPort.err, "UNIT: 'furlongs' is not one of KM, MI, NM")) << noPort.err;
+}
+
+TEST_F(DeviceCommands, PoiGetSetAndDelete) {
+  const CliRun get = Zq37("poi get --simulate");
+  EXPECT_EQ(get.status, 0) << get.out << get.err;
+  EXPECT_TRUE(Has(get.out,
+                  "36.0131000,-5.6098000\n36.0178000,-5.6047000\n"
+                  "36.0052000,-5.6205000\n0.0000000,0.0000000\nDevice disconnected."))
+      << get.out;
+  const CliRun two = Zq37("poi get 2 --simulate");
+  EXPECT_TRUE(Has(two.out, "Device connected \n36.0178000,-5.6047000\nDevice disconnected."))
+      << two.out;
+  const CliRun set = Zq37("poi set 4 -33.5012345,18.4 --simulate");
+  EXPECT_EQ(set.status, 0) << set.out << set.err;
+  EXPECT_TRUE(Has(set.out, "POI#4(-33.5012345,18.4000000) uploaded successfully.\n")) << set.out;
+  const CliRun del = Zq37("poi delete 1 3 --simulate");
+  EXPECT_EQ(del.status, 1);
+  EXPECT_TRUE(Has(del.err, " Delete POI#1, POI#3? No")) << del.err;
+  const CliRun delYes = Zq37("poi delete 1 3 --yes --simulate");
+  EXPECT_EQ(delYes.status, 0) << delYes.out << delYes.err;
+  EXPECT_TRUE(Has(delYes.out, "POI#1 deleted successfully.\nPOI#3 deleted successfully.\n"));
+}
+
+TEST_F(DeviceCommands, UserNameAndPowerOff) {
+  const CliRun name = Zq37("username ' a n n ' --simulate");
+  EXPECT_EQ(name.status, 0) << name.out << name.err;
+  EXPECT_TRUE(Has(name.out, "Username updated successfully.\n")) << name.out;
+  const CliRun off = Zq37("power-off --simulate");
+  EXPECT_EQ(off.status, 0) << off.out << off.err;
+  EXPECT_TRUE(Has(off.out,
+                  "Poweroff device...\nDevice off OK.\nDevice disconnected.\n"
+                  "Remove USB Cable now.\n"))
+      << off.out;
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// "Speeds" on the "Log Data" page: the window it opens on a log with known
+// results, how choosing a result, the wheel and dragging move the plot, and
+// the boxes when there is no log to analyse.
+#include "app/speeds_window.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/speed_plot.h"
+#include "app/speed_track_view.h"
+#include "app/zqtest_main.h"
+#include "device/settings_store.h"
+#include "tests/analysis/synthetic_session.h"
+
+using namespace zq37;
+
+namespace {
+
+struct Window {
+  Window() : settings(dir.filePath("zq37link.ini").toStdString()), form(settings) {
+    form.messageBoxHook = [this](const QString& text) { boxes << text; };
+    form.SetPortScanner([] { return std::optional<std::vector<std::string>>({}); });
+    form.show();
+  }
+  QString Write(const test::SyntheticSession& session) {
+    const QString path = dir.filePath("session.sbp");
+    QFile file(path);
+    const std::vector<uint8_t> bytes = session.Bytes();
+    file.open(QIODevice::WriteOnly);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+  }
+  // Found by name: the window class has no meta-object of its own.
+  SpeedsWindow* Speeds() const {
+    return static_cast<SpeedsWindow*>(form.findChild<QWidget*>("SpeedsWindow"));
+  }
+
+  QTemporaryDir dir;
+  SettingsStore settings;
+  TForm1 form;
+  QStringList boxes;
+};
+
+}  // namespace
+
+class SpeedsWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheResultsAndZoomsToTheChosenOne() {
+    Window w;
+    test::SyntheticSession session(1);
+    session.Sail(600, 20, 0).Sail(2, 30, 0).Sail(600, 20, 0).Spike(200).Sail(60, 20, 0);
+    w.form.Edit_Filename->setText(w.Write(session));
+    w.form.Button_Speeds->click();
+    SpeedsWindow* speeds = w.Speeds();
+    QVERIFY(speeds != nullptr);
+    QVERIFY(speeds->isVisible());
+    QVERIFY(speeds->isWindow());
+    QVERIFY(w.boxes.isEmpty());
+
+    QTableWidget* table = speeds->resultTable;
+    QCOMPARE(table->rowCount(), 13);
+    QCOMPARE(table->item(0, 0)->text(), QString("2 s"));
+    QCOMPARE(table->item(0, 1)->text(), QString("29.994"));
+    QCOMPARE(table->item(0, 3)->text(), QString("2024-06-01T12:10:00.000Z"));
+    QCOMPARE(table->item(2, 1)->text(), QString("-"));  // 5 x 10 s: one run only
+    QVERIFY(speeds->summary->text().contains("1 spikes"));
+
+    SpeedPlot* plot = speeds->speedPlot;
+    const int64_t start = test::SyntheticSession::kStartMs;
+    QCOMPARE(plot->VisibleFromMs(), start);
+    QVERIFY(plot->PointsDrawn() <= 2 * plot->width() + 4);
+
+    speeds->SelectResult(0);
+    QVERIFY(plot->VisibleFromMs() <= start + 600000);
+    QVERIFY(plot->VisibleToMs() >= start + 602000);
+    QVERIFY(plot->VisibleToMs() - plot->VisibleFromMs() < 10000);
+
+    // Out with the wheel, then dragged to the right: earlier times come in.
+    speeds->resize(1000, 720);
+    QTest::qWait(10);
+    const QPointF middle(plot->width() / 2.0, plot->height() / 2.0);
+    QWheelEvent out(middle, plot->mapToGlobal(middle), {}, {0, -120 * 5}, Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot->viewport(), &out);
+    const int64_t span = plot->VisibleToMs() - plot->VisibleFromMs();
+    QVERIFY(span > 10000);
+    const int64_t from = plot->VisibleFromMs();
+    QTest::mousePress(plot->viewport(), Qt::LeftButton, {}, middle.toPoint());
+    QTest::mouseMove(plot->viewport(), middle.toPoint() + QPoint(100, 0));
+    QTest::mouseRelease(plot->viewport(), Qt::LeftButton, {}, middle.toPoint() + QPoint(100, 0));
+    QVERIFY(plot->VisibleFromMs() < from);
+    QCOMPARE(plot->VisibleToMs() - plot->VisibleFromMs(), span);
+
+    // Resizable, and closing it leaves the main window alone.
+    speeds->resize(600, 400);
+    QCOMPARE(speeds->size(), QSize(600, 400));
+    speeds->close();
+    QTest::qWait(10);
+    QVERIFY(w.Speeds() == nullptr);
+    QVERIFY(w.form.isVisible());
+  }
+
+  void saysWhyThereIsNothingToShow() {
+    Window w;
+    w.form.Edit_Filename->setText("");
+    w.form.Button_Speeds->click();
+    w.form.Edit_Filename->setText(w.dir.filePath("missing.sbp"));
+    w.form.Button_Speeds->click();
+    QCOMPARE(w.boxes, QStringList({"Choose an SBP file first.", "Load SBP failed!"}));
+    QVERIFY(w.form.Memo_MP->toPlainText().contains("missing.sbp"));
+    QVERIFY(w.Speeds() == nullptr);
+  }
+};
+
+QTEST_MAIN(SpeedsWindowTest)
+#include "speeds_window_test.moc"
