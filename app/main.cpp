@@ -18,7 +18,6 @@
 #include "device/version.h"
 #include "link/clock.h"
 #include "link/platform.h"
-#include "link/posix_serial_channel.h"
 #include "sim/pty_server.h"
 
 namespace {
@@ -99,7 +98,7 @@ int main(int argc, char** argv) {
   zq37::SettingsStore settings = zq37::SettingsStore::ForCurrentUser();
   zq37::TForm1 form(settings);
   zq37::SteadyClock clock;
-  zq37::platform = zq37::Platform{&form, &clock, &zq37::OpenPosixSerialChannel};
+  zq37::platform = zq37::Platform{&form, &clock, &zq37::OpenSystemSerialChannel};
   if (simulate) {
     // The simulated watch's port is listed along with the system's.
     form.SetPortScanner([simulatedPort]() -> std::optional<std::vector<std::string>> {

@@ -8,8 +8,13 @@
 // one core the process used while it waited, and what an empty 1-ms poll of a
 // quiet line takes.
 //
-//   block_read_bench SIM_PROGRAM [BLOCKS]
+//   block_read_bench SIM_PROGRAM [BLOCKS]      (POSIX: starts zq37-sim itself)
+//   block_read_bench.exe COMn [BLOCKS]         (Windows: zq37-sim behind a COM port)
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -22,7 +27,9 @@
 #include "link/message_ids.h"
 #include "link/payload.h"
 #include "link/platform.h"
+#ifndef _WIN32
 #include "sim/sim_process.h"
+#endif
 
 namespace {
 
@@ -31,10 +38,19 @@ constexpr uint16_t kBlockWaitCount = 620;
 constexpr double kCeilingKBps = 81.92;
 
 double CpuSeconds() {
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return ((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+#else
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+#endif
 }
 
 }  // namespace
@@ -42,22 +58,29 @@ double CpuSeconds() {
 int main(int argc, char** argv) {
   using namespace zq37;
   if (argc < 2) {
-    std::fprintf(stderr, "usage: block_read_bench SIM_PROGRAM [BLOCKS]\n");
+    std::fprintf(stderr, "usage: block_read_bench SIM_PROGRAM|COMn [BLOCKS]\n");
     return 2;
   }
   const int blocks = argc > 2 ? std::atoi(argv[2]) : 100;
   const uint32_t points = static_cast<uint32_t>(blocks) * (kBlockSize / 32);
+#ifdef _WIN32
+  // The watch behind the port must hold at least `points` records.
+  (void)points;
+  const std::string port = argv[1];
+#else
   sim::SimProcess sim(argv[1], {"--points", std::to_string(points)});
   if (sim.Path().empty()) {
     std::fprintf(stderr, "cannot start %s\n", argv[1]);
     return 1;
   }
+  const std::string port = sim.Path();
+#endif
 
   std::string why;
-  activePort = OpenComPort(sim.Path(), "460800,N,8,1", &comPortStorage, kRingCapacity,
+  activePort = OpenComPort(port, "460800,N,8,1", &comPortStorage, kRingCapacity,
                            kChunkCapacity, &why);
   if (activePort == nullptr) {
-    std::fprintf(stderr, "cannot open %s: %s\n", sim.Path().c_str(), why.c_str());
+    std::fprintf(stderr, "cannot open %s: %s\n", port.c_str(), why.c_str());
     return 1;
   }
 

@@ -35,7 +35,6 @@
 #include "device/settings_store.h"
 #include "link/clock.h"
 #include "link/platform.h"
-#include "link/posix_serial_channel.h"
 #include "sim/sim_process.h"
 #include "sim/watch_memory.h"
 #include "sim/watch_model.h"
@@ -120,7 +119,7 @@ int RunWindow(int argc, char** argv) {
   zq37::SettingsStore settings(dir.filePath("bench.ini").toStdString());
   zq37::TForm1 form(settings);
   zq37::SteadyClock clock;
-  zq37::platform = zq37::Platform{&form, &clock, &zq37::OpenPosixSerialChannel};
+  zq37::platform = zq37::Platform{&form, &clock, &zq37::OpenSystemSerialChannel};
   form.SetPortScanner([] { return std::optional<std::vector<std::string>>({}); });
   form.SelectPort(QString::fromStdString(sim.Path()));
   form.messageBoxHook = [](const QString& text) {

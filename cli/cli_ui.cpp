@@ -1,15 +1,23 @@
 #include "cli/cli_ui.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include "link/win32_text.h"
+#else
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+#endif
+
 #include <algorithm>
 #include <iostream>
 #include <string>
-
-extern char** environ;
 
 namespace zq37::cli {
 
@@ -34,18 +42,42 @@ std::string PlainLines(std::string_view text) {
 constexpr int kBarWidth = 40;
 constexpr int kRedrawMs = 100;
 
+#ifdef _WIN32
+bool IsTerminal(int fd) { return _isatty(fd) != 0; }
+
+// Both on the console, or both the same file.
+bool SameDestination(DWORD a, DWORD b) {
+  const HANDLE ha = GetStdHandle(a), hb = GetStdHandle(b);
+  if (GetFileType(ha) == FILE_TYPE_CHAR && GetFileType(hb) == FILE_TYPE_CHAR) return true;
+  BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+  if (!GetFileInformationByHandle(ha, &ia) || !GetFileInformationByHandle(hb, &ib)) return false;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+constexpr DWORD kOut = STD_OUTPUT_HANDLE;
+constexpr DWORD kErr = STD_ERROR_HANDLE;
+constexpr int kInFd = 0;
+constexpr int kErrFd = 2;
+#else
+bool IsTerminal(int fd) { return isatty(fd) != 0; }
+
 bool SameDestination(int a, int b) {
   struct stat sa {}, sb {};
   if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+constexpr int kOut = STDOUT_FILENO;
+constexpr int kErr = STDERR_FILENO;
+constexpr int kInFd = STDIN_FILENO;
+constexpr int kErrFd = STDERR_FILENO;
+#endif
 
 }  // namespace
 
 CliUi::CliUi(bool assumeYes)
     : assumeYes_(assumeYes),
-      oneDestination_(SameDestination(STDOUT_FILENO, STDERR_FILENO)),
-      barOnTerminal_(isatty(STDERR_FILENO)) {}
+      oneDestination_(SameDestination(kOut, kErr)),
+      barOnTerminal_(IsTerminal(kErrFd)) {}
 
 CliUi::~CliUi() { ClearBar(); }
 
@@ -67,7 +99,7 @@ void CliUi::ShowMessage(std::string_view text) {
 bool CliUi::AskYesNo(std::string_view question) {
   ClearBar();
   if (assumeYes_) return true;
-  if (!isatty(STDIN_FILENO)) {
+  if (!IsTerminal(kInFd)) {
     std::cerr << PlainLines(question) << " No (give --yes to answer Yes)\n";
     return false;
   }
@@ -141,8 +173,19 @@ void CliUi::ClearBar() {
 }
 
 void CliUi::OpenWithShell(std::string_view pathOrLink) {
-  // An argument vector, never a shell: the link or path is one argument.
   const std::string target(pathOrLink);
+#ifdef _WIN32
+  // The shell's "open" verb on the path or link itself: no command line.
+  const std::wstring wide = Utf16FromUtf8(target);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) {
+    ShowMessage("Cannot open " + target +
+                ": no program on this computer is set up to open it. Install one, or open it "
+                "yourself.");
+  }
+#else
+  // An argument vector, never a shell: the link or path is one argument.
   char program[] = "xdg-open";
   char* argv[] = {program, const_cast<char*>(target.c_str()), nullptr};
   pid_t pid = 0;
@@ -156,6 +199,7 @@ void CliUi::OpenWithShell(std::string_view pathOrLink) {
                 ": no program on this computer is set up to open it (xdg-open failed). Install "
                 "one, or open it yourself.");
   }
+#endif
 }
 
 }  // namespace zq37::cli

@@ -5,7 +5,6 @@
 #include "device/port_settings.h"
 #include "link/com_port.h"
 #include "link/platform.h"
-#include "link/posix_serial_channel.h"
 
 namespace zq37::cli {
 
@@ -20,6 +19,12 @@ class CommandLineView final : public ConnectionView {
   std::string proposedFileName;
 };
 
+#ifdef _WIN32
+constexpr const char* kPortExample = "COM3";
+#else
+constexpr const char* kPortExample = "/dev/ttyACM0";
+#endif
+
 }  // namespace
 
 WatchSession::WatchSession(Ui& ui, std::string portPath, bool simulate)
@@ -32,7 +37,7 @@ WatchSession::~WatchSession() {
 }
 
 bool WatchSession::Start() {
-  platform = Platform{&ui_, &clock_, &OpenPosixSerialChannel};
+  platform = Platform{&ui_, &clock_, &OpenSystemSerialChannel};
   if (simulate_) {
     simulatedWatch_ = std::make_unique<sim::PtyWatchServer>(sim::DemoWatchConfig());
     portPath_ = simulatedWatch_->Start();
@@ -43,8 +48,8 @@ bool WatchSession::Start() {
   } else if (portPath_.empty()) {
     portPath_ = LoadPortSettings(SettingsStore::ForCurrentUser()).comboText;
     if (portPath_.empty()) {
-      error_ =
-          "No watch has been connected yet: give --port PATH (e.g. /dev/ttyACM0) or --simulate.";
+      error_ = std::string("No watch has been connected yet: give --port PATH (e.g. ") +
+               kPortExample + ") or --simulate.";
       return false;
     }
   }

@@ -1,6 +1,7 @@
 #include "link/platform.h"
 
 #include "link/posix_serial_channel.h"
+#include "link/win32_serial_channel.h"
 
 namespace zq37 {
 
@@ -9,8 +10,18 @@ SilentUi silentUi;
 SteadyClock steadyClock;
 }  // namespace
 
-Platform platform{&silentUi, &steadyClock, &OpenPosixSerialChannel};
+std::unique_ptr<SerialChannel> OpenSystemSerialChannel(const std::string& portName,
+                                                       const std::string& settings,
+                                                       std::string* why) {
+#ifdef _WIN32
+  return OpenWin32SerialChannel(portName, settings, why);
+#else
+  return OpenPosixSerialChannel(portName, settings, why);
+#endif
+}
 
-void UseDefaultPlatform() { platform = Platform{&silentUi, &steadyClock, &OpenPosixSerialChannel}; }
+Platform platform{&silentUi, &steadyClock, &OpenSystemSerialChannel};
+
+void UseDefaultPlatform() { platform = Platform{&silentUi, &steadyClock, &OpenSystemSerialChannel}; }
 
 }  // namespace zq37

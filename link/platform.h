@@ -26,7 +26,13 @@ struct Platform {
 
 extern Platform platform;
 
-// The defaults: a silent Ui, the steady clock and the POSIX serial channel.
+// The serial channel of the system the program was built for: the COM port
+// API on Windows, termios elsewhere. A ChannelOpener.
+std::unique_ptr<SerialChannel> OpenSystemSerialChannel(const std::string& portName,
+                                                       const std::string& settings,
+                                                       std::string* why);
+
+// The defaults: a silent Ui, the steady clock and the system's serial channel.
 void UseDefaultPlatform();
 
 }  // namespace zq37

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace zq37 {
 
 char portNameTable[kMaxPortNames][kPortNameSize];
@@ -111,6 +115,11 @@ int EnumSerialPorts() {
       ListSerialDevices("/sys/class/tty", "/dev");
   if (!devices) return -1;
   return StorePortNames(*devices);
+#elif defined(_WIN32)
+  const std::optional<std::vector<std::string>> ports =
+      ListRegistrySerialPorts(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM");
+  if (!ports) return -1;
+  return StorePortNames(*ports);
 #else
   // Systems without sysfs list their ports their own way (the registry's
   // SERIALCOMM map on Windows); until one is written here, the list is

@@ -31,6 +31,15 @@ int EnumSerialPorts();
 std::optional<std::vector<std::string>> ListSerialDevices(const std::string& sysClassTty,
                                                           const std::string& devDir);
 
+#ifdef _WIN32
+// The port names (the values' data, e.g. COM3) under a registry key such as
+// HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, in natural order;
+// values that are no text are skipped. nullopt when the key cannot be opened.
+// root is an HKEY.
+std::optional<std::vector<std::string>> ListRegistrySerialPorts(void* root,
+                                                                 const std::wstring& subKey);
+#endif
+
 // Copies names into portNameTable in order. Names of more than 63 characters
 // are skipped, and at most kMaxPortNames are kept. Returns the count stored.
 int StorePortNames(const std::vector<std::string>& names);

@@ -14,6 +14,15 @@
 namespace zq37 {
 namespace {
 
+// A file in the folder /data, joined with the system's separator.
+std::string InData(const std::string& name) {
+#ifdef _WIN32
+  return "/data\\" + name;
+#else
+  return "/data/" + name;
+#endif
+}
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -78,7 +87,7 @@ TEST_F(ConnectionTest, ConnectShowsIdentityAndProposesAFileName) {
   EXPECT_EQ(connection.linkConnected, 1);
   EXPECT_NE(activePort, nullptr);
   EXPECT_EQ(view.caption, "ZQ37 UTIL V1.4Z0104O (000012345::kim)");
-  EXPECT_EQ(view.fileName, "/data/kim_000012345_20140131_235959.sbp");
+  EXPECT_EQ(view.fileName, InData("kim_000012345_20140131_235959.sbp"));
   EXPECT_THAT(view.gpsVersions, ElementsAre("NIL", "GN_3.84_3187"));
   EXPECT_EQ(connection.extendedConfig, 0);
   EXPECT_EQ(view.settingsReads, 1);
@@ -234,7 +243,7 @@ TEST_F(ConnectionTest, HostileUserNameStaysInTheFolderOfTheProposedFile) {
   c.userName = "../../etc/x";
   Connect(c);
   EXPECT_EQ(view.caption, "ZQ37 UTIL V1.4Z0104O (000012345::../../etc/x)");
-  EXPECT_EQ(view.fileName, "/data/___.._etc_x_000012345_20140131_235959.sbp");
+  EXPECT_EQ(view.fileName, InData("___.._etc_x_000012345_20140131_235959.sbp"));
 }
 
 TEST(ConnectionTexts, FileNamePartOfAUserName) {
@@ -262,7 +271,7 @@ TEST(ConnectionTexts, PortNamesAndStamps) {
   EXPECT_EQ(FormatTimeStamp(t, false), "235959");
   EXPECT_EQ(FormatTimeStamp(t, true), "23:59:59");
   EXPECT_EQ(ProposedLogFileName("/data/", "kim", 12345, t),
-            "/data/kim_000012345_20140131_235959.sbp");
+            InData("kim_000012345_20140131_235959.sbp"));
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ TEST_F(SettingsStoreTest, PortValues) {
   EXPECT_EQ(SelectedPortNumber("/dev/ttyACM0"), 0);
 }
 
+#ifndef _WIN32  // on Windows the user's settings are in the registry
 TEST_F(SettingsStoreTest, TheUsersFileHonoursXdgConfigHome) {
   ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   SettingsStore store = SettingsStore::ForCurrentUser();
@@ -149,6 +150,7 @@ TEST_F(SettingsStoreTest, TheUsersFileHonoursXdgConfigHome) {
   EXPECT_EQ(SettingsStore::ForCurrentUser().Value("COM"), "3");
   ::unsetenv("XDG_CONFIG_HOME");
 }
+#endif
 
 }  // namespace
 }  // namespace zq37

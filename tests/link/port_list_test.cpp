@@ -91,6 +91,7 @@ TEST(RefreshPortListTest, UnreadableListKeepsThePreviousScan) {
   EXPECT_TRUE(r.newPortMessages.empty());
 }
 
+#ifndef _WIN32  // sysfs: the port list of Linux
 // A stand-in for /sys/class/tty and /dev in a temporary folder.
 class FakeSysfsTest : public ::testing::Test {
  protected:
@@ -150,6 +151,7 @@ TEST_F(FakeSysfsTest, TableKeepsAtMost256NamesThatFit) {
     EXPECT_EQ(std::strstr(entry, "LONG"), nullptr);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace zq37

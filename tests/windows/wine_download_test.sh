@@ -1,0 +1,82 @@
+#!/bin/sh
+# zq37.exe under wine downloads the log of zq37-sim through COM5, and the
+# registry's port list shows COM5; when the watch is unplugged mid-download
+# zq37.exe fails with one clear line.
+#
+#   wine_download_test.sh WINE_RUN PREFIX ZQ37_EXE LIST_PORTS_EXE HOST_SIM HOST_ZQ37 WORK_DIR
+#
+# Wine maps a COM port to a device through HKLM\Software\Wine\Ports and reads
+# that at the start of its server: the pseudo-terminal is registered afresh
+# for every watch (an old /dev/pts/N may by now be someone's terminal) and
+# the server restarted. The wine server is stopped before the watch, or it
+# reports the hang-up at length.
+set -eu
+wine_run=$1 prefix=$2 zq37=$3 list_ports=$4 sim=$5 host_zq37=$6 work=$7
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+wine() { "$wine_run" --prefix "$prefix" "$@"; }
+sim_pid=
+
+stop_watch() {
+  wine --stop
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  sim_pid=
+}
+finish() {
+  stop_watch
+  wine reg delete 'HKLM\Software\Wine\Ports' /v COM5 /f >/dev/null 2>&1 || true
+  wine --stop
+  # Leave the server running and warm for the tests that follow.
+  wine --start
+}
+trap finish EXIT
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+# Starts zq37-sim with the given options and maps its pseudo-terminal to COM5.
+start_watch() {
+  "$sim" "$@" >sim.out 2>sim.err &
+  sim_pid=$!
+  i=0
+  while [ ! -s sim.out ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+  pty=$(head -n 1 sim.out)
+  case "$pty" in /dev/*) ;; *) fail "zq37-sim did not start within 10 s: $(cat sim.out sim.err)" ;; esac
+  wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$pty" /f >/dev/null 2>&1
+  wine --stop
+  wine --start
+}
+
+# The reference: the same simulated watch's log, downloaded on Linux.
+"$host_zq37" download --simulate -o reference.sbp </dev/null >host.out 2>&1 ||
+  fail "the Linux download of the reference failed: $(cat host.out)"
+
+start_watch
+wine "$list_ports" 2>&1 | tr -d '\r' >ports.txt || fail "list_ports.exe failed"
+grep -qx 'COM5' ports.txt || fail "COM5 is not in the port list: $(cat ports.txt)"
+echo "port list: $(tr '\n' ' ' <ports.txt)"
+
+status=0
+wine "$zq37" download --port COM5 -o windows.sbp </dev/null >download.out 2>&1 || status=$?
+tr -d "\r" <download.out
+[ "$status" -eq 0 ] || fail "zq37.exe download exited with $status"
+grep -q '^===Summary===' download.out || fail "no summary line"
+cmp reference.sbp windows.sbp || fail "the downloaded file differs from the simulated log"
+echo "windows.sbp: $(wc -c <windows.sbp) bytes, equal to the simulated log"
+stop_watch
+
+# Unplugged after the 6th answer: in the middle of the log's blocks.
+start_watch --vanish-after 6
+status=0
+wine "$zq37" download --port COM5 -o vanished.sbp </dev/null >vanish.out 2>&1 || status=$?
+tr -d "\r" <vanish.out
+[ "$status" -eq 1 ] || fail "an unplugged watch gave exit status $status, not 1"
+grep -q 'The watch was unplugged or stopped answering' vanish.out ||
+  fail "no line says the watch went away"
+[ ! -e vanished.sbp ] || fail "a half download was left under the file's name"
+echo "PASSED"
