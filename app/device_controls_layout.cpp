@@ -52,7 +52,7 @@ void TForm1::BuildDeviceExtras() {
     CheckBox_track[t] =
         Check(Panel_TRK, QString("Track#%1").arg(t + 1), QRect(8, 8 + t * 24, 90, 22), true);
   }
-  Button5 = Button(Panel_TRK, "TRK Tag Del", QRect(8, 108, 100, 26));
+  Button5 = Button(Panel_TRK, "TRK Tag Del", QRect(8, 170, 100, 26));
   Button5->hide();
 }
 

@@ -126,6 +126,7 @@ void TForm1::BuildControls() {
   // The extra area is built last so that it ends the focus order.
   BuildExtraArea();
   BuildDeviceExtras();
+  BuildTrackPanel();
 }
 
 void TForm1::BuildTopArea() {

@@ -17,6 +17,7 @@
 #include "device/self_test.h"
 #include "device/service_commands.h"
 #include "device/settings_store.h"
+#include "export/track_jobs.h"
 #include "link/port_list.h"
 #include "logdata/sbp_header.h"
 #include "link/ui.h"
@@ -110,6 +111,12 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_GPS_ColdStartClick(QPushButton* sender);
   void Button_debugClick(QPushButton* sender);
   void Button5Click();
+  // ZQ19 track memory (track_panel.cpp). A null sender: not a click.
+  void TRK_DownloadClick();
+  void Button_TRK_TO_RMCClick();
+  void TRK_EraseClick(QPushButton* sender);
+  void TRK_UploadClick();
+  void BitBtn1Click();
   void Common_CommandDblClick();
   // "Test": the production self-test and its two group toggles
   void BitBtn_TestClick();
@@ -261,6 +268,13 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QWidget* Panel_TRK = nullptr;
   std::array<QCheckBox*, 4> CheckBox_track{};  // CheckBox_track1 ... 4
   QPushButton* Button5 = nullptr;              // "TRK Tag Del", never shown
+  std::array<QLineEdit*, 4> Edit_trk{};        // Edit_trk1 ... 4: points of each track
+  QPushButton* TRK_Download = nullptr;
+  QPushButton* TRK_Erase = nullptr;
+  QPushButton* Button_TRK_TO_RMC = nullptr;  // hidden
+  QPushButton* TRK_Upload = nullptr;         // hidden
+  QPushButton* BitBtn1 = nullptr;            // hidden: names the KML track "TRK.kml"
+  QPushButton* Button1 = nullptr;            // "Delete Tracks" on "Test", hidden
   QGroupBox* GroupBox_WPT = nullptr;
   std::array<QCheckBox*, 4> CheckBox_POI{};  // CheckBox_POI1 ... 4
   std::array<QLineEdit*, 4> Edit_POI{};      // Edit_POI1 ... 4
@@ -290,6 +304,11 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void BuildTestPage();
   void BuildExtraArea();
   void BuildDeviceExtras();
+  void BuildTrackPanel();
+  // What the track jobs need to know: the time now, the watch's owner.
+  TrkJobContext TrackJobContext() const;
+  void ShowTrackCounts(const TrkConvertResult& result);
+  void ShowTrackDownload(const TrkDownloadJob& job);
   void ConnectDeviceHandlers();
   void BuildTestItems(QWidget* group);
   void ConnectSelfTestHandlers();

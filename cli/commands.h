@@ -24,6 +24,8 @@ int RunSettings(WatchSession& session, const std::vector<std::string>& pairs, bo
 int RunUserName(WatchSession& session, const std::string& name);
 int RunPowerOff(WatchSession& session);
 int RunPorts(Ui& ui);
+// download | convert [IMAGE] | erase N... | upload [IMAGE]
+int RunTracks(Ui& ui, WatchSession& session, const std::vector<std::string>& operands);
 
 // The self-test's options; unset ones keep the values the "Test" page starts with.
 struct SelfTestOptions {

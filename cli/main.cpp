@@ -162,6 +162,17 @@ const std::vector<Command>& Commands() {
        {{"--split", "cut the log into FILE_X000.SBP, ... at gaps of over an hour instead"},
         {"--no-track-split", "keep one GPX/KML track across gaps of over an hour"},
         {"--open", "open the KML file with the desktop's viewer"}}},
+      {"tracks", "the ZQ19 watch's four tracks: download, convert, erase or upload them", true,
+       {},
+       [](zq37::Ui& ui, zq37::cli::WatchSession* session, const Operands& operands,
+          const Flags&) { return zq37::cli::RunTracks(ui, *session, operands); },
+       {}, true, "download | convert [IMAGE] | erase N... | upload [IMAGE]",
+       "download  read the 64 KB track memory into ZQ19_TRK_64KB.bin here, then convert it\n"
+       "convert   write TRK<t>_<hhmmss>.NMEA (t = 0 for track 1) and its .gpx and .kml\n"
+       "          for each track of IMAGE (default ZQ19_TRK_64KB.bin); needs no watch\n"
+       "erase     delete the tracks numbered 1 to 4, then download and convert again\n"
+       "upload    write IMAGE (default ZQ19_TRK_64KB_X.BIN) into the watch, replacing\n"
+       "          all four tracks\n"},
       {"ports", "list the serial ports: what is behind each and whether you may open it",
        false, {},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&, const Flags&) {

@@ -101,6 +101,8 @@ void ReadGpsVersion(ConnectionView& view) {
   AwaitResponse(activePort, kMsgAck, 150);
 }
 
+}  // namespace
+
 std::tm WallClockLocalTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -111,8 +113,6 @@ std::tm WallClockLocalTime() {
 #endif
   return local;
 }
-
-}  // namespace
 
 std::string PortNameToOpen(const std::string& portText) {
   const int number = ParsePortNumber(portText);

@@ -88,6 +88,8 @@ void SplitFields(const std::string& text, std::string& first, size_t firstSize, 
 // reported it ("NIL", "0000", or fewer than three fields).
 std::string GpsVersionOf(const std::string& versionsText);
 
+// The local time now.
+std::tm WallClockLocalTime();
 // Local date "20140131" / "2014-01-31" and time "235959" / "23:59:59".
 std::string FormatDateStamp(const std::tm& local, bool withSeparators);
 std::string FormatTimeStamp(const std::tm& local, bool withSeparators);

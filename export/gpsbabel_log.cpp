@@ -1,13 +1,9 @@
 #include "export/gpsbabel_log.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "export/converter_run.h"
 #include "link/program_run.h"
 
 namespace zq37 {
@@ -32,6 +28,8 @@ constexpr char kBaseNameSlot = '\x01';
 // the local zone up again for every point. In UTC the same files take about
 // a third of the time (bench/convert_bench).
 const std::pair<std::string, std::string> kConverterTimeZone{"TZ", "UTC"};
+
+constexpr const char* kGpsBabelMissingHint = "; is GPSBabel installed?";
 
 // Fills the "%s" of the template with the values in order. Values are not
 // read for "%s" themselves.
@@ -59,88 +57,6 @@ std::string Option(bool splitTrack) { return splitTrack ? kSplitTrackOption : ""
 std::string Extension(GpsBabelLogOutput output) {
   return output == GpsBabelLogOutput::kGpx ? ".gpx" : ".kml";
 }
-
-// GPSBabel's words on one line, short enough for the message log.
-std::string OneLine(std::string text) {
-  constexpr size_t kMaxChars = 300;
-  for (char& c : text) {
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  }
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text.size() > kMaxChars) text = text.substr(0, kMaxChars) + "...";
-  return text;
-}
-
-// Why the run did not make `file`, or empty when it did.
-std::string WhyNotMade(const ProgramResult& result, const fs::path& file, uint32_t limitMs) {
-  const std::string said = OneLine(result.output);
-  const std::string saying = said.empty() ? "" : ": " + said;
-  switch (result.outcome) {
-    case ProgramResult::Outcome::kCannotStart:
-      return std::string(kGpsBabelProgram) + " could not be started (" + result.startError +
-             "); is GPSBabel installed?";
-    case ProgramResult::Outcome::kTimedOut:
-      return std::string(kGpsBabelProgram) + " did not finish within " +
-             std::to_string(limitMs / 1000) + " s and was stopped";
-    case ProgramResult::Outcome::kKilled:
-      return std::string(kGpsBabelProgram) + " was ended by signal " +
-             std::to_string(result.signal) + saying;
-    case ProgramResult::Outcome::kExited:
-      break;
-  }
-  if (result.exitStatus != 0) {
-    return std::string(kGpsBabelProgram) + " failed with exit status " +
-           std::to_string(result.exitStatus) + saying;
-  }
-  std::error_code error;
-  const uintmax_t size = fs::file_size(file, error);
-  if (error) return std::string(kGpsBabelProgram) + " wrote no file" + saying;
-  if (size == 0) return std::string(kGpsBabelProgram) + " wrote an empty file" + saying;
-  return "";
-}
-
-// A private folder beside the outputs where GPSBabel writes, so that a failed
-// run never leaves a half-written file under the final name or destroys the
-// file of an earlier run. It sees the NMEA file under its own name.
-class WorkFolder {
- public:
-  explicit WorkFolder(const std::string& nmeaFile) {
-    char pattern[] = ".zq37-gpsbabel-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      error_ = std::strerror(errno);
-      return;
-    }
-    path_ = pattern;
-    const fs::path inside = path_ / nmeaFile;
-    std::error_code error;
-    fs::create_hard_link(nmeaFile, inside, error);
-    if (error) fs::copy_file(nmeaFile, inside, error);
-    if (error) {
-      error_ = error.message();
-      Remove();
-    }
-  }
-  ~WorkFolder() { Remove(); }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  bool Ready() const { return !path_.empty(); }
-  const fs::path& Path() const { return path_; }
-  const std::string& Error() const { return error_; }
-
- private:
-  void Remove() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-    path_.clear();
-  }
-
-  fs::path path_;
-  std::string error_;
-};
 
 }  // namespace
 
@@ -170,7 +86,7 @@ uint32_t GpsBabelTimeLimitMs(uint32_t recordBytes) {
 
 void RunGpsBabelForLog(const std::string& baseName, bool splitTrack, uint32_t recordBytes, Ui& ui,
                        ExportReport& report) {
-  const WorkFolder work(baseName + ".nmea");
+  const ConverterWorkFolder work(baseName + ".nmea");
   const uint32_t limitMs = GpsBabelTimeLimitMs(recordBytes);
   for (const GpsBabelLogOutput output : {GpsBabelLogOutput::kGpx, GpsBabelLogOutput::kKml}) {
     const std::string file = baseName + Extension(output);
@@ -189,7 +105,8 @@ void RunGpsBabelForLog(const std::string& baseName, bool splitTrack, uint32_t re
     const ProgramResult result = RunProgram(run);
 
     const fs::path written = work.Path() / file;
-    const std::string why = WhyNotMade(result, written, limitMs);
+    const std::string why =
+        WhyNotMade(kGpsBabelProgram, kGpsBabelMissingHint, result, written, limitMs);
     if (!why.empty()) {
       report.NotMade(ui, file, why);
       continue;

@@ -16,6 +16,10 @@ constexpr uint8_t kBestSatellite = 17;
 // The identity text of the SBP header has room for this many characters.
 constexpr size_t kIdentityTextMax = 51;
 constexpr size_t kSbpHeaderSize = 64;
+// The most image bytes one track write may carry, with and without the
+// larger buffer that the probe 53 announces.
+constexpr uint16_t kTrackWriteMax = 240;
+constexpr uint16_t kTrackWriteMaxOld = 48;
 
 uint32_t Get32(const uint8_t* at) {
   return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) |
@@ -43,7 +47,7 @@ std::array<uint8_t, kSettingsRecordMax> FactorySettings() {
 WatchDevice::WatchDevice(const WatchConfig& config)
     : config_(config),
       memory_(LogLayout{config.seed, config.logPoints, config.logAreaAddress, config.logAreaSize,
-                        config.wrappedLog}),
+                        config.wrappedLog, config.trackImage.value_or(std::vector<uint8_t>{})}),
       settings_(FactorySettings()),
       userName_(config.userName.substr(0, kUserNameField)),
       serial_(config.serialNumber),
@@ -167,7 +171,9 @@ std::vector<Reply> WatchDevice::Handle(uint8_t id, const uint8_t* payload, size_
     case kMsgGpsStartStep:
     case kMsgLinkDebug:
     case kMsgEnterPcLink:
+      return {Ack()};
     case kMsgTrackWrite240:
+      if (!config_.trackWrite240) return {};
       return {Ack()};
     case kMsgPowerOff:
       poweredOff_ = true;
@@ -212,6 +218,7 @@ std::vector<Reply> WatchDevice::Handle(uint8_t id, const uint8_t* payload, size_
       if (n < 6) return {};
       const uint16_t length = static_cast<uint16_t>(payload[4] | (payload[5] << 8));
       if (n != size_t{6} + length) return {};
+      if (length > (config_.trackWrite240 ? kTrackWriteMax : kTrackWriteMaxOld)) return {};
       memory_.ProgramTrack(Get32(payload), payload + 6, length);
       return {Ack()};
     }

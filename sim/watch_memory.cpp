@@ -43,7 +43,8 @@ uint32_t WatchMemory::LoggedPoints() const {
 void WatchMemory::EnsureBuilt() {
   if (built_) return;
   built_ = true;
-  trackImage_ = BuildTrackImage(layout_.seed);
+  trackImage_ = layout_.trackImage.empty() ? BuildTrackImage(layout_.seed) : layout_.trackImage;
+  trackImage_.resize(kTrackImageSize, 0xFF);
   logArea_.assign(info_.size, 0xFF);
   const std::vector<uint8_t> records = BuildSailingLog(layout_.seed, layout_.points);
   const uint32_t offset = info_.cycStart - info_.addr;
@@ -81,6 +82,11 @@ std::vector<uint8_t> WatchMemory::LoggedRecords() {
     address = info_.addr;
   }
   return out;
+}
+
+const std::vector<uint8_t>& WatchMemory::TrackImage() {
+  EnsureBuilt();
+  return trackImage_;
 }
 
 void WatchMemory::ProgramTrack(uint32_t address, const uint8_t* data, uint32_t n) {

@@ -24,6 +24,8 @@ struct LogLayout {
   uint32_t areaAddress = 0x10000;
   uint32_t areaSize = 0x400000;
   bool wrapped = false;
+  // The ZQ19 track memory; empty: three recorded tracks built from the seed.
+  std::vector<uint8_t> trackImage;
 };
 
 class WatchMemory {
@@ -47,6 +49,8 @@ class WatchMemory {
   void EraseTrackSector(uint32_t address);
   // Clears the first point's time word of track t, which ends that track.
   void InvalidateTrackTag(uint32_t t);
+  // The 64 KB track memory as it stands now.
+  const std::vector<uint8_t>& TrackImage();
   // The whole log area back to FFh; logging starts again at the area's start.
   void EraseLog();
 

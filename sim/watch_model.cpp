@@ -179,4 +179,6 @@ const std::vector<uint64_t>& WatchModel::RequestTimesUs() const {
 
 const WatchConfig& WatchModel::Config() const { return state_->config; }
 
+const std::vector<uint8_t>& WatchModel::TrackImage() { return state_->device.Memory().TrackImage(); }
+
 }  // namespace zq37::sim

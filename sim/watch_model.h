@@ -56,6 +56,11 @@ struct WatchConfig {
   // On the USB cable the charger holds the cell at about 4.23 V.
   uint16_t batteryCentivolts = 423;
   uint32_t sectorEraseMs = 40;        // one 4096-byte sector of track memory
+  // The ZQ19 track memory (65536 bytes); unset, three tracks built from the seed.
+  std::optional<std::vector<uint8_t>> trackImage;
+  // Firmware that answers the probe 53 takes track writes of up to 240
+  // bytes; older firmware stays silent to it and to writes of more than 48.
+  bool trackWrite240 = true;
   // The GPS reports no satellite signal until it has run this long (started
   // by the signal-test or GPS-power command).
   uint32_t gpsWarmupMs = 8000;
@@ -97,6 +102,8 @@ class WatchModel {
   const std::vector<uint64_t>& RequestTimesUs() const;
 
   const WatchConfig& Config() const;
+  // The ZQ19 track memory as the watch holds it now.
+  const std::vector<uint8_t>& TrackImage();
 
  private:
   struct State;

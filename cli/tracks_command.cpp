@@ -1,0 +1,86 @@
+// zq37 tracks download | convert [IMAGE] | erase N... | upload [IMAGE]: the
+// ZQ19 track memory, as the window's "TRK" panel handles it. download reads
+// the 64 KB image into ZQ19_TRK_64KB.bin here and converts it; convert
+// turns an image file into TRK<t>_<hhmmss>.NMEA files and their GPX and KML
+// (no watch needed: the KML tracks are named "username_000000000_TRK_<t>");
+// erase deletes the tracks numbered 1 to 4, then reads and converts the
+// image again; upload writes ZQ19_TRK_64KB_X.BIN (or IMAGE) into the watch,
+// replacing all four tracks. erase and upload ask first unless --yes.
+#include <array>
+#include <string>
+
+#include "cli/commands.h"
+#include "device/connection.h"
+#include "export/track_jobs.h"
+#include "export/track_memory.h"
+#include "export/track_upload.h"
+#include "link/platform.h"
+
+namespace zq37::cli {
+
+namespace {
+
+TrkJobContext JobContext() {
+  TrkJobContext context;
+  context.timeText = FormatTimeStamp(WallClockLocalTime(), false);
+  context.owner = TrackOwnerOf(connection.deviceUserName, connection.deviceSerialNo);
+  return context;
+}
+
+std::string TrackList(const std::array<bool, 4>& tracks) {
+  std::string list;
+  for (int t = 0; t < 4; ++t) {
+    if (tracks[t]) list += (list.empty() ? "Track#" : ", Track#") + std::to_string(t + 1);
+  }
+  return list;
+}
+
+}  // namespace
+
+int RunTracks(Ui& ui, WatchSession& session, const std::vector<std::string>& operands) {
+  if (operands.empty()) return UsageError("tracks needs download, convert, erase or upload");
+  const std::string& verb = operands[0];
+  const std::vector<std::string> rest(operands.begin() + 1, operands.end());
+  std::array<bool, 4> tracks{};
+  if (verb == "erase") {
+    if (rest.empty()) return UsageError("tracks erase needs the track numbers (1 to 4)");
+    for (const std::string& t : rest) {
+      if (t.size() != 1 || t[0] < '1' || t[0] > '4') {
+        return UsageError("tracks are numbered 1 to 4, not '" + t + "'");
+      }
+      tracks[t[0] - '1'] = true;
+    }
+  } else if (verb == "convert" || verb == "upload") {
+    if (rest.size() > 1) return UsageError("tracks " + verb + " takes one image file at most");
+  } else if (verb == "download") {
+    if (!rest.empty()) return UsageError("unexpected argument '" + rest[0] + "' for tracks download");
+  } else {
+    return UsageError("unknown tracks action '" + verb + "' (download, convert, erase or upload)");
+  }
+
+  if (verb == "convert") {
+    const std::string image = rest.empty() ? kTrkImageFile : rest[0];
+    const TrkConvertResult result = ConvertTrackImage(image, JobContext().timeText,
+                                                      TrackOwner{}, ui);
+    return result.EveryFileMade() ? 0 : 1;
+  }
+
+  if (!session.Connect()) return 1;
+  bool done = false;
+  if (verb == "download") {
+    done = DownloadAndConvertTracks(JobContext()).Succeeded();
+  } else if (verb == "erase") {
+    if (platform.ui->AskYesNo(" Delete " + TrackList(tracks) + "?")) {
+      done = EraseTracksAndReload(tracks, JobContext()).Succeeded();
+    }
+  } else {
+    const std::string image = rest.empty() ? kTrkUploadFile : rest[0];
+    if (platform.ui->AskYesNo(" Replace all four tracks in the watch with " + image + "?")) {
+      done = UploadTrackImage(image).Succeeded();
+    }
+  }
+  session.Disconnect();
+  return done ? 0 : 1;
+}
+
+}  // namespace zq37::cli

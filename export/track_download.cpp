@@ -1,0 +1,133 @@
+#include "export/track_download.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "export/track_memory.h"
+#include "link/com_port.h"
+#include "link/frame_io.h"
+#include "link/frame_parser.h"
+#include "link/message_ids.h"
+#include "link/platform.h"
+#include "link/safe_file.h"
+#include "logdata/download_summary.h"
+#include "logdata/log_download.h"
+
+namespace zq37 {
+
+namespace {
+
+void SendBlockRequest(uint32_t address, uint16_t length) {
+  const uint8_t payload[6] = {
+      static_cast<uint8_t>(address),       static_cast<uint8_t>(address >> 8),
+      static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 24),
+      static_cast<uint8_t>(length),        static_cast<uint8_t>(length >> 8)};
+  SendFrame(activePort, kMsgReadMemory, payload, sizeof payload);
+}
+
+uint32_t AnswerLengthField() { return RxFrame[2] | (RxFrame[3] << 8); }
+
+struct Transfer {
+  uint32_t done = 0;
+  uint8_t timeouts = 0;    // unanswered requests in total; wraps like the counter it stands for
+  std::string stopReason;  // a memo line saying why, beyond the usual failure lines
+
+  void Run(SafeFile& file) {
+    Ui& ui = *platform.ui;
+    int wrongLengths = 0;
+    while (done < kTrkImageSize) {
+      const uint32_t length = std::min(kTrkImageSize - done, kTrkBlockSize);
+      bool answered = false;
+      for (int attempt = 0; attempt < kTrkBlockAttempts && !answered; ++attempt) {
+        SendBlockRequest(done, static_cast<uint16_t>(length));
+        answered = AwaitResponse(activePort, ResponseId(kMsgReadMemory), kTrkBlockWaitCount) == 0;
+        if (!answered) {
+          ui.AppendMemoLine("Timeout:No ack,retry.." + std::to_string(framesSeen));
+          ++timeouts;
+          ui.SetGaugePosition(done);
+          ResetReceive(activePort);
+        }
+      }
+      if (!answered) return;
+
+      if (AnswerLengthField() == length + 1) {
+        wrongLengths = 0;
+        if (!file.Write(RxFrame + kRxPayloadOffset, length)) {
+          stopReason = "Writing the file failed: " + file.error();
+          return;
+        }
+        done += length;
+      } else if (++wrongLengths >= kMaxWrongLengthAnswers) {
+        // Such an answer is asked for again without costing an attempt; a
+        // block that never comes right would be asked for without end.
+        char text[96];
+        std::snprintf(text, sizeof text, "Block at %08xh answered with a wrong length %d times!",
+                      done, wrongLengths);
+        stopReason = text;
+        return;
+      }
+      ui.SetGaugePosition(done);
+    }
+  }
+};
+
+}  // namespace
+
+TrkDownloadResult DownloadTrackImage(const std::string& imagePath) {
+  Ui& ui = *platform.ui;
+  TrkDownloadResult result;
+  if (activePort == nullptr) {
+    ui.ShowMessage("Com Port Error!");
+    return result;
+  }
+  std::error_code error;
+  const bool existed = std::filesystem::exists(imagePath, error);
+  SafeFile file(imagePath);
+  if (!file.Open()) {
+    ui.ShowMessage("Create file " + imagePath + " failed!");
+    result.outcome = TrkDownloadOutcome::kCreateFailed;
+    return result;
+  }
+  ResetReceive(activePort);
+  ui.AppendMemoLine(".........");
+  ResetLinkStats();
+  ui.SetBusyCursor(true);
+  Clock& clock = *platform.clock;
+  const uint64_t startMs = clock.NowMs();
+  ResetReceive(activePort);
+  ui.AppendMemoLine("Start downloading(" + std::to_string(kTrkImageSize) + " bytes)...");
+  ui.SetGaugeMax(kTrkImageSize);
+  ui.SetGaugePosition(0);
+  ui.SetGaugeTag(0);
+
+  Transfer transfer;
+  transfer.Run(file);
+  bool saved = false;
+  if (transfer.done == kTrkImageSize) {
+    saved = file.Commit();
+    if (!saved) transfer.stopReason = "Saving " + imagePath + " failed: " + file.error();
+  } else {
+    file.Discard();
+  }
+  const uint32_t elapsedMs = static_cast<uint32_t>(clock.NowMs() - startMs);
+  result.bytesReceived = transfer.done;
+  result.summary = FormatDownloadSummary(transfer.done, elapsedMs, transfer.timeouts);
+  ui.AppendMemoLine(result.summary);
+  ui.SetGaugeTag(1);
+  ui.SetBusyCursor(false);
+  if (saved) {
+    result.outcome = TrkDownloadOutcome::kDone;
+    ui.AppendMemoLine("Tracks downloaded successfully (" + imagePath + ").");
+    return result;
+  }
+  result.outcome = TrkDownloadOutcome::kFailed;
+  if (!transfer.stopReason.empty()) ui.AppendMemoLine(transfer.stopReason);
+  ui.AppendMemoLine("Failed to download TRK data!");
+  if (existed) ui.AppendMemoLine(imagePath + " is left as it was.");
+  ui.ShowMessage("ZQ19 TRK Download failed!");
+  return result;
+}
+
+}  // namespace zq37
