@@ -13,7 +13,8 @@ OutputFile CreateOutputFile(const std::string& path, bool overwrite) {
     file.error_ = path + " exists";
     return file;
   }
-  file.file_ = std::make_unique<SafeFile>(path);
+  // Exports are made again from the log at any time: no wait for the disk.
+  file.file_ = std::make_unique<SafeFile>(path, Durability::kRemakeable);
   if (!file.file_->Open()) {
     file.error_ = file.file_->error();
     file.file_.reset();

@@ -68,6 +68,9 @@ SbpExportResult RunSbpExport(const std::string& sbpPath, const SbpExportOptions&
   ui.AppendMemoLine("converting...");
 
   ExportReport report;
+  // The CSV is always the converted file's table, whatever the window
+  // shows; it is written meanwhile and reported after the other files.
+  GridCsvInBackground csv(sbpPath, baseName + ".csv");
   const int status = options.splitSbp
                          ? SplitSbpFile(sbpPath, baseName, kSplitGapSeconds, ui, report)
                          : ConvertSbpFile(sbpPath, baseName, options.splitTrack, ui, report);
@@ -80,13 +83,7 @@ SbpExportResult RunSbpExport(const std::string& sbpPath, const SbpExportOptions&
     for (const std::string& piece : report.made) ui.AppendMemoLine(piece + " created.");
   }
 
-  // The CSV is always the converted file's table, whatever the window shows.
-  const std::optional<PointTable> table = PointTableOfFile(sbpPath);
-  if (table) {
-    SaveGridAsCsv(*table, baseName + ".csv", ui, report);
-  } else {
-    report.NotMade(ui, baseName + ".csv", sbpPath + " could not be read again");
-  }
+  csv.Finish(ui, report);
 
   if (!options.splitSbp) {
     const std::string line = GeneratedLine(baseName, report);

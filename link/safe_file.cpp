@@ -70,7 +70,8 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-SafeFile::SafeFile(std::string targetPath) : targetPath_(std::move(targetPath)) {}
+SafeFile::SafeFile(std::string targetPath, Durability durability)
+    : targetPath_(std::move(targetPath)), durability_(durability) {}
 
 SafeFile::~SafeFile() { Discard(); }
 
@@ -103,7 +104,10 @@ bool SafeFile::CloseAndSync() {
     return Fail("nothing was written");
   }
   bool ok = !writeFailed_;
-  if (std::fflush(file_) != 0 || !SyncFile(file_)) ok = ok && Fail("cannot flush " + tempPath_);
+  const bool toDisk = durability_ == Durability::kOnDisk;
+  if (std::fflush(file_) != 0 || (toDisk && !SyncFile(file_))) {
+    ok = ok && Fail("cannot flush " + tempPath_);
+  }
   if (std::fclose(file_) != 0) ok = ok && Fail("cannot close " + tempPath_);
   file_ = nullptr;
   return ok;
@@ -123,7 +127,7 @@ bool SafeFile::Commit() {
     return false;
   }
   tempPath_.clear();
-  SyncFolder(FolderOf(targetPath_));
+  if (durability_ == Durability::kOnDisk) SyncFolder(FolderOf(targetPath_));
   return true;
 }
 

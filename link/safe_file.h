@@ -5,6 +5,11 @@
 // flushes it to the disk (the file, then the folder) and renames it over the
 // target. Until then an older file of that name stays as it was. A writer
 // that is neither committed nor kept removes its temporary file.
+//
+// Files that can be made again from another file (the exports of a log)
+// may skip the flush to the disk: they are still renamed into place only
+// when complete, but a power cut soon after may lose them. Waiting for the
+// disk costs more than the writing itself for the large ones.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +19,14 @@
 
 namespace zq37 {
 
+enum class Durability {
+  kOnDisk,     // Commit returns once the bytes and the name are on the disk
+  kRemakeable  // Commit hands the bytes to the system and renames
+};
+
 class SafeFile {
  public:
-  explicit SafeFile(std::string targetPath);
+  explicit SafeFile(std::string targetPath, Durability durability = Durability::kOnDisk);
   ~SafeFile();
   SafeFile(const SafeFile&) = delete;
   SafeFile& operator=(const SafeFile&) = delete;
@@ -44,6 +54,7 @@ class SafeFile {
   bool Fail(const std::string& what);
 
   std::string targetPath_;
+  Durability durability_;
   std::string tempPath_;
   std::FILE* file_ = nullptr;
   size_t bytesWritten_ = 0;

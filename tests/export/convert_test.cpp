@@ -132,6 +132,21 @@ TEST_F(LogConvert, MissingAndUnreadableFiles) {
   EXPECT_EQ(ConvertStatisticText(exportCounters), "[Total:5,No Fix:0,Bad:1]");
 }
 
+// The CSV is written while the other files are made; when it cannot take
+// its name, it alone is reported and no temporary file stays behind.
+TEST_F(LogConvert, CsvThatCannotTakeItsNameIsReportedAlone) {
+  UseStandInGpsBabel(kWritingStandIn);
+  WriteFile("run.sbp", test::SmallLogFile());
+  fs::create_directories("run.csv/taken");
+  const SbpExportResult result = Convert("run.sbp");
+  EXPECT_FALSE(result.everyFileMade);
+  ASSERT_EQ(ui.memoLines.size(), 3u) << ::testing::PrintToString(ui.memoLines);
+  EXPECT_EQ(ui.memoLines[1].rfind("run.csv not made: cannot rename ", 0), 0u) << ui.memoLines[1];
+  EXPECT_EQ(ui.memoLines[2], "run.nmea, run.plt, run.gpx, run.kml generated");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"run.csv", "run.gpx", "run.kml", "run.nmea",
+                                               "run.plt", "run.sbp"}));
+}
+
 TEST_F(LogConvert, ConverterMissingFailingOrSilentIsReported) {
   WriteFile("run.sbp", test::SmallLogFile());
   HideGpsBabel();

@@ -23,61 +23,19 @@
 #include "link/platform.h"
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
+#include "tests/support/window_on_watch.h"
 
 using namespace zq37;
 
 namespace {
 
 // A connected window on a fresh simulated watch, working in a folder of its own.
-struct ConnectedWindow {
-  explicit ConnectedWindow(sim::WatchConfig config = {})
-      : settings(dir.filePath("zq37link.ini").toStdString()),
-        watch(std::make_unique<sim::WatchModel>(std::move(config))),
-        form(settings) {
-    connection = ConnectionState{};
-    currentSettings = DeviceSettings{};
-    ResetFrameParser();
-    platform = Platform{&form, &clock, sim::SimulatedChannelOpener(*watch, clock)};
-    form.messageBoxHook = [this](const QString& text) { boxes << text; };
-    form.yesNoHook = [this](const QString& question) {
-      questions << question;
-      return answerYes;
-    };
-    form.openHook = [this](const QString& link) { opened << link; };
-    form.SetPortScanner([] { return std::optional<std::vector<std::string>>({"/dev/ttyACM0"}); });
-    form.SelectPort("/dev/ttyACM0");
-    form.show();
-    previousFolder = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    form.BitBtn_connect->click();
+struct ConnectedWindow : test::WindowOnWatch {
+  explicit ConnectedWindow(sim::WatchConfig config = {}) : WindowOnWatch(std::move(config)) {
+    WorkInOwnFolder();
+    Connect();
     form.Memo_MP->clear();
   }
-  ~ConnectedWindow() {
-    QDir::setCurrent(previousFolder);
-    CloseComPort(activePort);
-    activePort = nullptr;
-    UseDefaultPlatform();
-  }
-  QStringList MemoLines() const {
-    QStringList lines = form.Memo_MP->toPlainText().split('\n');
-    lines.removeAll(QString());
-    return lines;
-  }
-  std::vector<int> RequestIdsSince(size_t first) const {
-    std::vector<int> ids;
-    for (size_t i = first; i < watch->Requests().size(); ++i)
-      ids.push_back(watch->Requests()[i][4]);
-    return ids;
-  }
-
-  QTemporaryDir dir;
-  SettingsStore settings;
-  VirtualClock clock;
-  std::unique_ptr<sim::WatchModel> watch;
-  TForm1 form;
-  QString previousFolder;
-  QStringList boxes, questions, opened;
-  bool answerYes = false;
 };
 
 }  // namespace

@@ -26,57 +26,18 @@
 #include "logdata/point_table.h"
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
+#include "tests/support/window_on_watch.h"
 
 using namespace zq37;
 
 namespace {
 
-// A window connected to a fresh simulated watch, with a folder of its own.
-struct ConnectedWindow {
-  explicit ConnectedWindow(sim::WatchConfig config = {})
-      : settings(dir.filePath("zq37link.ini").toStdString()),
-        watch(std::make_unique<sim::WatchModel>(std::move(config))),
-        form(settings) {
-    connection = ConnectionState{};
-    currentSettings = DeviceSettings{};
-    LogAreaInfo = LogAreaInfoRecord{};
-    ResetFrameParser();
-    platform = Platform{&form, &clock, sim::SimulatedChannelOpener(*watch, clock)};
-    form.messageBoxHook = [this](const QString& text) { boxes << text; };
-    form.yesNoHook = [this](const QString& question) {
-      questions << question;
-      return answer;
-    };
-    form.SetPortScanner([] { return std::optional<std::vector<std::string>>({"/dev/ttyACM0"}); });
-    form.SelectPort("/dev/ttyACM0");
-    form.show();
-    form.BitBtn_connect->click();
+// A window connected to a fresh simulated watch, its log file named in its own folder.
+struct ConnectedWindow : test::WindowOnWatch {
+  explicit ConnectedWindow(sim::WatchConfig config = {}) : WindowOnWatch(std::move(config)) {
+    Connect();
     form.Edit_Filename->setText(dir.filePath("log.sbp"));
   }
-  ~ConnectedWindow() {
-    CloseComPort(activePort);
-    activePort = nullptr;
-    UseDefaultPlatform();
-  }
-  QStringList MemoLines() const {
-    QStringList lines = form.Memo_MP->toPlainText().split('\n');
-    lines.removeAll(QString());
-    return lines;
-  }
-  int RequestsWithId(int id) const {
-    int n = 0;
-    for (const auto& r : watch->Requests()) n += r[4] == id;
-    return n;
-  }
-
-  QTemporaryDir dir;
-  SettingsStore settings;
-  VirtualClock clock;
-  std::unique_ptr<sim::WatchModel> watch;
-  TForm1 form;
-  QStringList boxes;
-  QStringList questions;
-  bool answer = false;
 };
 
 }  // namespace
@@ -128,7 +89,7 @@ class LogPageTest : public QObject {
 
   void nothingElseRunsDuringADownload_andExitWaits() {
     ConnectedWindow w;
-    w.answer = true;
+    w.answerYes = true;
     bool refused = false;
     // Between two blocks the user clicks Disconnect, Log Clear, Log_info,
     // then closes the window.
@@ -157,7 +118,7 @@ class LogPageTest : public QObject {
     QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // No: nothing sent
     QCOMPARE(w.form.Edit_pointslogged->text(), QString("1234(0%)"));
 
-    w.answer = true;
+    w.answerYes = true;
     w.form.Button_clearlog->click();
     QCOMPARE(w.MemoLines().mid(w.MemoLines().size() - 2),
              QStringList({"Clearing log data...", "Log data cleared successfully"}));

@@ -23,55 +23,26 @@
 #include "link/platform.h"
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
+#include "tests/support/window_on_watch.h"
 
 using namespace zq37;
 
 namespace {
 
-// A connected window on a fresh simulated watch.
-struct ConnectedWindow {
-  explicit ConnectedWindow(sim::WatchConfig config = {})
-      : settings(dir.filePath("zq37link.ini").toStdString()),
-        watch(std::make_unique<sim::WatchModel>(std::move(config))),
-        form(settings) {
-    connection = ConnectionState{};
-    currentSettings = DeviceSettings{};
-    ResetFrameParser();
-    platform = Platform{&form, &clock, sim::SimulatedChannelOpener(*watch, clock)};
-    form.messageBoxHook = [this](const QString& text) { boxes << text; };
-    form.yesNoHook = [this](const QString& question) {
-      questions << question;
-      return false;
-    };
-    form.SetPortScanner([] { return std::optional<std::vector<std::string>>({"/dev/ttyACM0"}); });
-    form.SelectPort("/dev/ttyACM0");
-    form.show();
-    form.BitBtn_connect->click();
+// A connected window on a fresh simulated watch; requests are counted from
+// the end of the connect.
+struct ConnectedWindow : test::WindowOnWatch {
+  explicit ConnectedWindow(sim::WatchConfig config = {}) : WindowOnWatch(std::move(config)) {
+    Connect();
     form.Memo_MP->clear();
     firstRequest = watch->Requests().size();
   }
-  ~ConnectedWindow() {
-    CloseComPort(activePort);
-    activePort = nullptr;
-    UseDefaultPlatform();
-  }
-  std::vector<int> RequestIdsSince() const {
-    std::vector<int> ids;
-    for (size_t i = firstRequest; i < watch->Requests().size(); ++i)
-      ids.push_back(watch->Requests()[i][4]);
-    return ids;
-  }
+  std::vector<int> RequestIdsSince() const { return WindowOnWatch::RequestIdsSince(firstRequest); }
   QCheckBox* Box(int tag) const { return form.CheckBox_TestItem[tag]; }
   bool Shows(const QWidget* w, const char* colour) const {
     return w->styleSheet().contains(colour);
   }
 
-  QTemporaryDir dir;
-  SettingsStore settings;
-  VirtualClock clock;
-  std::unique_ptr<sim::WatchModel> watch;
-  TForm1 form;
-  QStringList boxes, questions;
   size_t firstRequest = 0;
 };
 

@@ -31,49 +31,13 @@
 #include "sim/watch_model.h"
 #include "tests/logdata/record_bytes.h"
 #include "tests/support/local_times.h"
+#include "tests/support/window_on_watch.h"
 
 using namespace zq37;
 
 namespace {
 
-// A window on a fresh simulated watch, with its settings in a file of its own.
-struct WindowOnWatch {
-  explicit WindowOnWatch(sim::WatchConfig config = {})
-      : settings(dir.filePath("zq37link.ini").toStdString()),
-        watch(std::make_unique<sim::WatchModel>(std::move(config))),
-        form(settings) {
-    connection = ConnectionState{};
-    currentSettings = DeviceSettings{};
-    ResetFrameParser();
-    platform = Platform{&form, &clock, sim::SimulatedChannelOpener(*watch, clock)};
-    form.messageBoxHook = [this](const QString& text) { boxes << text; };
-    form.SetPortScanner([] { return std::optional<std::vector<std::string>>({"/dev/ttyACM0"}); });
-    form.SelectPort("/dev/ttyACM0");
-    form.show();
-  }
-  ~WindowOnWatch() {
-    CloseComPort(activePort);
-    activePort = nullptr;
-    UseDefaultPlatform();
-  }
-  QStringList MemoLines() const {
-    QStringList lines = form.Memo_MP->toPlainText().split('\n');
-    lines.removeAll(QString());
-    return lines;
-  }
-  int RequestsWithId(int id) const {
-    int n = 0;
-    for (const auto& r : watch->Requests()) n += r[4] == id;
-    return n;
-  }
-
-  QTemporaryDir dir;
-  SettingsStore settings;
-  VirtualClock clock;
-  std::unique_ptr<sim::WatchModel> watch;
-  TForm1 form;
-  QStringList boxes;
-};
+using test::WindowOnWatch;
 
 }  // namespace
 
@@ -231,7 +195,8 @@ class WindowTest : public QObject {
   }
 
   void aLinkThatCannotOpenSaysSoInABox() {
-    WindowOnWatch w;  // offscreen, no program opens links
+    WindowOnWatch w;
+    w.form.openHook = nullptr;  // offscreen, no program opens links
     w.form.OpenWithShell("https://maps.example.org/maps?q=1,2");
     QCOMPARE(w.boxes.size(), 1);
     QVERIFY(w.boxes[0].startsWith("Cannot open https://maps.example.org/maps?q=1,2: "));
