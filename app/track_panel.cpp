@@ -4,13 +4,16 @@
 // handler runs the operation of the core inside the window's guard and
 // shows the point counts of the last conversion in Edit_trk1 ... 4.
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdio>
 
 #include "app/device_operation.h"
 #include "app/zqtest_main.h"
 #include "export/track_jobs.h"
+#include "export/track_memory.h"
 #include "export/track_upload.h"
 #include "link/com_port.h"
 

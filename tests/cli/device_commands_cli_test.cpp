@@ -186,4 +186,51 @@ TEST_F(DeviceCommands, UserNameAndPowerOff) {
       << off.out;
 }
 
+TEST_F(DeviceCommands, TracksDownloadConvertEraseAndARefusedUpload) {
+  for (const char* wrong : {"tracks", "tracks frobnicate", "tracks erase", "tracks erase 5",
+                            "tracks convert a b", "tracks download x"}) {
+    EXPECT_EQ(Zq37(std::string(wrong) + " --simulate").status, 2) << wrong;
+  }
+  const auto read = [&](const std::string& name) {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The NMEA file of track t, with the time the run's output gives Track#1's.
+  const auto nmeaOf = [](const CliRun& run, int t) {
+    const size_t at = run.out.find("--> TRK0_");
+    return at == std::string::npos ? std::string("none")
+                                   : "TRK" + std::to_string(t) + run.out.substr(at + 8, 12);
+  };
+
+  const CliRun download = Zq37("tracks download --simulate");
+  ASSERT_EQ(download.status, 0) << download.out << download.err;
+  EXPECT_TRUE(Has(download.out, "Tracks downloaded successfully (ZQ19_TRK_64KB.bin).\n"));
+  EXPECT_TRUE(Has(download.out, "TRK To RMC/GPX/KML conversion completed.\nDevice disconnected.\n"));
+  EXPECT_EQ(read("ZQ19_TRK_64KB.bin").size(), 65536u);
+  const std::string track2 = nmeaOf(download, 1);
+  ASSERT_FALSE(track2.empty()) << download.out;
+  EXPECT_TRUE(Has(read(track2 + ".kml"), "<name>kim_000012345_TRK_1</name>"));
+
+  // Converting needs no watch; the owner is then unknown.
+  std::filesystem::remove(folder_ / (track2 + ".kml"));
+  const CliRun convert = Zq37("tracks convert");
+  EXPECT_EQ(convert.status, 0) << convert.out << convert.err;
+  EXPECT_TRUE(Has(read(nmeaOf(convert, 1) + ".kml"), "<name>username_000000000_TRK_1</name>"));
+
+  const CliRun eraseNo = Zq37("tracks erase 2 --simulate");
+  EXPECT_EQ(eraseNo.status, 1);
+  EXPECT_TRUE(Has(eraseNo.err, " Delete Track#2? No")) << eraseNo.err;
+  EXPECT_FALSE(Has(eraseNo.out, "deleted")) << eraseNo.out;
+  const CliRun erase = Zq37("tracks erase 2 --yes --simulate");
+  EXPECT_EQ(erase.status, 0) << erase.out << erase.err;
+  EXPECT_TRUE(Has(erase.out, "Track 2 deleted.\n.........\n")) << erase.out;
+  EXPECT_EQ(read(nmeaOf(erase, 1)), "");
+
+  const CliRun missing = Zq37("tracks upload --yes --simulate");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(Has(missing.err, "Load trk file(64K bin) failed!")) << missing.err;
+  // A whole upload waits for 290 acknowledgements, each at least 100 ms: the
+  // tests on the virtual clock show it.
+}
+
 }  // namespace
