@@ -65,6 +65,8 @@ std::string SimUsage() {
          "  --gps-nil N            the first N version answers report the GPS as NIL\n"
          "  --points N             records in the log (default 1234)\n"
          "  --wrapped              the log runs over the end of its area\n"
+         "  --small-track-writes   older firmware: no answer to the 240-byte probe (53),\n"
+         "                         track writes of at most 48 bytes\n"
          "  --seed N               the logged session is built from N (default 37)\n"
          "  --battery N            battery voltage in 0.01 V (default 423)\n"
          "  --selftest-fail MASK   the self-test reports the items of this bit mask\n"
@@ -172,6 +174,11 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
     if (name == "--wrapped") {
       if (inlineValue) return "--wrapped takes no value";
       c.wrappedLog = true;
+      continue;
+    }
+    if (name == "--small-track-writes") {
+      if (inlineValue) return "--small-track-writes takes no value";
+      c.trackWrite240 = false;
       continue;
     }
     const auto it = valued.find(name);

@@ -35,7 +35,7 @@ for required in gpsbabel qt6-qpa-plugins; do
   grep -qxF "$required" <<<"$depends_names" || fail "Depends lacks $required"
 done
 dpkg-deb -x "$deb" "$work/extract"
-for program in zq37util zq37 zq37-sim; do
+for program in zq37util zq37 zq37-sim sed_kml_gpsname; do
   binary=$work/extract/usr/bin/$program
   [ -x "$binary" ] || fail "usr/bin/$program missing"
   for lib in $(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }'); do

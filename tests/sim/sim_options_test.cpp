@@ -15,7 +15,8 @@ TEST(SimOptions, DefaultsServeUnpacedAndOptionsReachTheWatch) {
        "--gps-version", "MT3339", "--gps-nil", "3", "--points", "131072", "--wrapped", "--bps",
        "46080", "--latency-us", "500", "--erase-ms", "10", "--drop-answer", "1",
        "--corrupt-checksum", "2", "--wrong-length", "3", "--noise", "4", "--stall-after", "5",
-       "--vanish-after", "6", "--seed", "7", "--wrong-length-count", "8", "--false-starts", "9"},
+       "--vanish-after", "6", "--seed", "7", "--wrong-length-count", "8", "--false-starts", "9",
+       "--small-track-writes"},
       o);
   ASSERT_EQ(error, "");
   EXPECT_EQ(o.linkPath, "/tmp/w");
@@ -26,6 +27,7 @@ TEST(SimOptions, DefaultsServeUnpacedAndOptionsReachTheWatch) {
   EXPECT_EQ(o.config.gpsNilAnswers, 3u);
   EXPECT_EQ(o.config.logPoints, 131072u);
   EXPECT_TRUE(o.config.wrappedLog);
+  EXPECT_FALSE(o.config.trackWrite240);
   EXPECT_EQ(o.config.bytesPerSecond, 46080u);
   EXPECT_EQ(o.config.answerLatencyUs, 500u);
   EXPECT_EQ(o.config.eraseMs, 10u);
@@ -45,7 +47,7 @@ TEST(SimOptions, WrongUsageIsRefusedWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--points"},           {"--points", "many"},  {"--points", "-1"},
       {"--bps", "4294967296"}, {"--frobnicate"},      {"--user", ""},
-      {"--user", "a_name_of_16chars"}, {"--wrapped=yes"}, {"--gps-version", "A,B"},
+      {"--user", "a_name_of_16chars"}, {"--wrapped=yes"}, {"--small-track-writes=1"}, {"--gps-version", "A,B"},
       {"stray"},
   };
   for (const auto& args : bad) {
