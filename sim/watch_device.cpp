@@ -47,7 +47,8 @@ std::array<uint8_t, kSettingsRecordMax> FactorySettings() {
 WatchDevice::WatchDevice(const WatchConfig& config)
     : config_(config),
       memory_(LogLayout{config.seed, config.logPoints, config.logAreaAddress, config.logAreaSize,
-                        config.wrappedLog, config.trackImage.value_or(std::vector<uint8_t>{})}),
+                        config.wrappedLog},
+              config.trackImage.value_or(std::vector<uint8_t>{})),
       settings_(FactorySettings()),
       userName_(config.userName.substr(0, kUserNameField)),
       serial_(config.serialNumber),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "sim/sailing_session.h"
 #include "sim/track_image.h"
@@ -12,7 +13,8 @@ namespace {
 constexpr uint32_t kSectorSize = 4096;
 }
 
-WatchMemory::WatchMemory(const LogLayout& layout) : layout_(layout) {
+WatchMemory::WatchMemory(const LogLayout& layout, std::vector<uint8_t> trackImage)
+    : layout_(layout), trackImage_(std::move(trackImage)) {
   const uint32_t capacity = layout.areaSize / kLogRecordSize;
   info_.addr = layout.areaAddress;
   info_.size = layout.areaSize;
@@ -43,7 +45,7 @@ uint32_t WatchMemory::LoggedPoints() const {
 void WatchMemory::EnsureBuilt() {
   if (built_) return;
   built_ = true;
-  trackImage_ = layout_.trackImage.empty() ? BuildTrackImage(layout_.seed) : layout_.trackImage;
+  if (trackImage_.empty()) trackImage_ = BuildTrackImage(layout_.seed);
   trackImage_.resize(kTrackImageSize, 0xFF);
   logArea_.assign(info_.size, 0xFF);
   const std::vector<uint8_t> records = BuildSailingLog(layout_.seed, layout_.points);

@@ -24,13 +24,13 @@ struct LogLayout {
   uint32_t areaAddress = 0x10000;
   uint32_t areaSize = 0x400000;
   bool wrapped = false;
-  // The ZQ19 track memory; empty: three recorded tracks built from the seed.
-  std::vector<uint8_t> trackImage;
 };
 
 class WatchMemory {
  public:
-  explicit WatchMemory(const LogLayout& layout);
+  // trackImage: the ZQ19 track memory; empty, three recorded tracks built
+  // from the seed.
+  explicit WatchMemory(const LogLayout& layout, std::vector<uint8_t> trackImage = {});
 
   const LogAreaInfo& Info() const { return info_; }
   // Records between cyc_start and cyc_blank.
