@@ -57,7 +57,9 @@ void TForm1::BuildTrackPanel() {
 TrkJobContext TForm1::TrackJobContext() const {
   TrkJobContext context;
   context.imagePath = kTrkImageFile;
-  context.timeText = FormatTimeStamp(localTime ? localTime() : WallClockLocalTime(), false);
+  context.timeText = [this] {
+    return FormatTimeStamp(localTime ? localTime() : WallClockLocalTime(), false);
+  };
   context.owner = TrackOwnerOf(connection.deviceUserName, connection.deviceSerialNo);
   return context;
 }
@@ -85,7 +87,7 @@ void TForm1::Button_TRK_TO_RMCClick() {
   if (DeviceBusy()) return;
   DeviceOperation operation(*this);
   const TrkJobContext context = TrackJobContext();
-  ShowTrackCounts(ConvertTrackImage(context.imagePath, context.timeText, context.owner, *this));
+  ShowTrackCounts(ConvertTrackImage(context.imagePath, context.timeText(), context.owner, *this));
 }
 
 void TForm1::TRK_EraseClick(QPushButton* sender) {

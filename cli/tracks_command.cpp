@@ -22,7 +22,7 @@ namespace {
 
 TrkJobContext JobContext() {
   TrkJobContext context;
-  context.timeText = FormatTimeStamp(WallClockLocalTime(), false);
+  context.timeText = [] { return FormatTimeStamp(WallClockLocalTime(), false); };
   context.owner = TrackOwnerOf(connection.deviceUserName, connection.deviceSerialNo);
   return context;
 }
@@ -60,7 +60,7 @@ int RunTracks(Ui& ui, WatchSession& session, const std::vector<std::string>& ope
 
   if (verb == "convert") {
     const std::string image = rest.empty() ? kTrkImageFile : rest[0];
-    const TrkConvertResult result = ConvertTrackImage(image, JobContext().timeText,
+    const TrkConvertResult result = ConvertTrackImage(image, JobContext().timeText(),
                                                       TrackOwner{}, ui);
     return result.EveryFileMade() ? 0 : 1;
   }

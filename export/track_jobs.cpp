@@ -14,7 +14,7 @@ TrkDownloadJob DownloadAndConvertTracks(const TrkJobContext& context) {
   TrkDownloadJob job;
   job.download = DownloadTrackImage(context.imagePath);
   if (job.download.Succeeded()) {
-    job.conversion = ConvertTrackImage(context.imagePath, context.timeText, context.owner,
+    job.conversion = ConvertTrackImage(context.imagePath, context.timeText(), context.owner,
                                        *platform.ui);
   }
   return job;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,8 @@ namespace zq37 {
 
 struct TrkJobContext {
   std::string imagePath = "ZQ19_TRK_64KB.bin";
-  std::string timeText;  // local time of the job as "hhmmss"
+  // The local time as "hhmmss", asked for when the conversion starts.
+  std::function<std::string()> timeText;
   TrackOwner owner;
 };
 

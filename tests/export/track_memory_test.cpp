@@ -40,7 +40,8 @@ case "$out" in
   *) echo '<gpx/>' > "$out" ;;
 esac)";
 
-const TrkJobContext kContext{kTrkImageFile, "093015", TrackOwner{"kim", 12345}};
+const TrkJobContext kContext{kTrkImageFile, [] { return std::string("093015"); },
+                             TrackOwner{"kim", 12345}};
 
 void PutPoint(Bytes& image, uint32_t at, uint32_t utc, int32_t lat) {
   for (int i = 0; i < 4; ++i) {
