@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "link/program_run.h"
+#include "link/utf8_path.h"
 
 namespace zq37 {
 
@@ -107,16 +110,37 @@ std::string WhyNotMade(const ProgramResult& result, const fs::path& file, uint32
 class WorkFolder {
  public:
   explicit WorkFolder(const std::string& nmeaFile) {
+#ifdef _WIN32
+    // No mkdtemp here: names are tried until one is free (making a folder
+    // fails when its name is taken).
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, ".zq37-gpsbabel-%08x", static_cast<unsigned>(random()));
+      std::error_code error;
+      if (fs::create_directory(name, error)) {
+        path_ = name;
+      } else if (error) {
+        error_ = error.message();
+        return;
+      }
+    }
+    if (path_.empty()) {
+      error_ = "no free name for a work folder";
+      return;
+    }
+#else
     char pattern[] = ".zq37-gpsbabel-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
       error_ = std::strerror(errno);
       return;
     }
     path_ = pattern;
-    const fs::path inside = path_ / nmeaFile;
+#endif
+    const fs::path inside = path_ / PathFromUtf8(nmeaFile);
     std::error_code error;
-    fs::create_hard_link(nmeaFile, inside, error);
-    if (error) fs::copy_file(nmeaFile, inside, error);
+    fs::create_hard_link(PathFromUtf8(nmeaFile), inside, error);
+    if (error) fs::copy_file(PathFromUtf8(nmeaFile), inside, error);
     if (error) {
       error_ = error.message();
       Remove();
@@ -188,14 +212,14 @@ void RunGpsBabelForLog(const std::string& baseName, bool splitTrack, uint32_t re
     run.whileWaiting = [&ui] { ui.PumpMessages(); };
     const ProgramResult result = RunProgram(run);
 
-    const fs::path written = work.Path() / file;
+    const fs::path written = work.Path() / PathFromUtf8(file);
     const std::string why = WhyNotMade(result, written, limitMs);
     if (!why.empty()) {
       report.NotMade(ui, file, why);
       continue;
     }
     std::error_code error;
-    fs::rename(written, file, error);
+    fs::rename(written, PathFromUtf8(file), error);
     if (error) {
       report.NotMade(ui, file, error.message());
       continue;

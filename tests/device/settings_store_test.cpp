@@ -10,6 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "device/connection.h"
 #include "device/port_settings.h"
 
@@ -140,7 +144,37 @@ TEST_F(SettingsStoreTest, PortValues) {
   EXPECT_EQ(SelectedPortNumber("/dev/ttyACM0"), 0);
 }
 
-#ifndef _WIN32  // on Windows the user's settings are in the registry
+#ifdef _WIN32
+// The user's settings are in the registry. This runs only where the key is
+// not there yet (the tests' own wine prefix), and takes it away again.
+TEST_F(SettingsStoreTest, TheUsersRegistryKeyRoundTrips) {
+  const wchar_t* const keyPath = L"Software\\KELMORA\\ZQ37LINK";
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    RegCloseKey(key);
+    GTEST_SKIP() << "this user has settings of the utility; they are left alone";
+  }
+  SettingsStore store = SettingsStore::ForCurrentUser();
+  EXPECT_FALSE(store.Value("COM"));
+  const std::string path = "C:\\Users\\B\xC3\xA4" "ck \"\xE5\x8C\x97\"\\port=1;x";
+  store.SetValue("COM", path);
+  store.SetValue("MAPBASE", "@tile\tserver");
+  ASSERT_TRUE(store.Save()) << store.error();
+  // A number stored as a number (as another writer of the key may) reads as
+  // its decimal text.
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  const DWORD baud = 460800;
+  RegSetValueExW(key, L"BAUD", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&baud), sizeof baud);
+  RegCloseKey(key);
+
+  const SettingsStore again = SettingsStore::ForCurrentUser();
+  EXPECT_EQ(again.Value("COM"), path);
+  EXPECT_EQ(again.Value("MAPBASE"), "@tile\tserver");
+  EXPECT_EQ(again.Value("BAUD"), "460800");
+  EXPECT_EQ(LoadPortSettings(again).baudIndex, 7);
+  RegDeleteTreeW(HKEY_CURRENT_USER, keyPath);
+}
+#else
 TEST_F(SettingsStoreTest, TheUsersFileHonoursXdgConfigHome) {
   ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   SettingsStore store = SettingsStore::ForCurrentUser();
