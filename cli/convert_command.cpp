@@ -9,12 +9,13 @@
 #include "cli/commands.h"
 #include "export/export_counters.h"
 #include "export/sbp_export.h"
+#include "link/utf8_path.h"
 
 namespace zq37::cli {
 
 int RunConvert(Ui& ui, const std::string& sbpPath, const SbpExportOptions& options) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(sbpPath, error)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(sbpPath), error)) {
     ui.ShowMessage("File not exist!");
     return 1;
   }

@@ -18,6 +18,7 @@
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/watch_session.h"
+#include "cli/windows_console.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ bool LooksLikeOption(const std::string& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zq37::cli::UseUtf8Console();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintUsage(stderr);

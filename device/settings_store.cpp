@@ -1,6 +1,7 @@
 #include "device/settings_store.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "link/safe_file.h"
+#include "link/utf8_path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -223,9 +225,10 @@ bool SettingsStore::Save() {
 
 bool SettingsStore::LoadIni() {
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return true;
-  if (!std::filesystem::is_regular_file(path_, ec) ||
-      std::filesystem::file_size(path_, ec) > kMaxFileBytes) {
+  const std::filesystem::path file = PathFromUtf8(path_);
+  if (!std::filesystem::exists(file, ec)) return true;
+  if (!std::filesystem::is_regular_file(file, ec) ||
+      std::filesystem::file_size(file, ec) > kMaxFileBytes) {
     error_ = path_ + " is not a settings file";
     return false;
   }
@@ -273,7 +276,7 @@ bool SettingsStore::LoadIni() {
 
 bool SettingsStore::SaveIni() {
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  std::filesystem::create_directories(PathFromUtf8(path_).parent_path(), ec);
   std::ostringstream text;
   text << "[General]\n";
   for (const auto& [key, value] : general_) text << key << '=' << EscapeIniValue(value) << '\n';
@@ -319,10 +322,18 @@ void SettingsStore::LoadRegistry() {
     DWORD dataBytes = sizeof data - sizeof(wchar_t);
     const LONG result = RegEnumValueW(key, index, name, &nameChars, nullptr, &type, data, &dataBytes);
     if (result == ERROR_NO_MORE_ITEMS) break;
-    if (result != ERROR_SUCCESS || type != REG_SZ) continue;
-    data[dataBytes] = 0;
-    data[dataBytes + 1] = 0;
-    general_[Narrow(name)] = Narrow(reinterpret_cast<const wchar_t*>(data));
+    if (result != ERROR_SUCCESS) continue;
+    if (type == REG_SZ) {
+      data[dataBytes] = 0;
+      data[dataBytes + 1] = 0;
+      general_[Narrow(name)] = Narrow(reinterpret_cast<const wchar_t*>(data));
+    } else if (type == REG_DWORD && dataBytes == sizeof(DWORD)) {
+      // A number stored as a number (COM, BAUD by another writer of this
+      // key) reads as its decimal text, as in the INI file.
+      DWORD number = 0;
+      std::memcpy(&number, data, sizeof number);
+      general_[Narrow(name)] = std::to_string(number);
+    }
   }
   RegCloseKey(key);
 }

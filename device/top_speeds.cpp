@@ -10,6 +10,7 @@
 #include "link/payload.h"
 #include "link/platform.h"
 #include "link/safe_file.h"
+#include "link/utf8_path.h"
 
 namespace zq37 {
 
@@ -86,7 +87,7 @@ int DownloadTopSpeeds(const std::string& folder, std::string* why) {
   }
   const std::string path = folder.empty()
                                ? std::string(kTopSpeedsFileName)
-                               : (std::filesystem::path(folder) / kTopSpeedsFileName).string();
+                               : (PathFromUtf8(folder) / kTopSpeedsFileName).string();
   std::string reason;
   if (!WriteFileSafely(path, file, &reason)) {
     // The lines are on screen; say why they are not in the file as well.

@@ -3,24 +3,50 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <system_error>
+
+#include "link/utf8_path.h"
 
 namespace zq37 {
 
 namespace fs = std::filesystem;
 
 ConverterWorkFolder::ConverterWorkFolder(const std::string& inputFile) {
+#ifdef _WIN32
+  // No mkdtemp here: names are tried until one is free (making a folder
+  // fails when its name is taken).
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, ".zq37-gpsbabel-%08x", static_cast<unsigned>(random()));
+    std::error_code error;
+    if (fs::create_directory(name, error)) {
+      path_ = name;
+    } else if (error) {
+      error_ = error.message();
+      return;
+    }
+  }
+  if (path_.empty()) {
+    error_ = "no free name for a work folder";
+    return;
+  }
+#else
   char pattern[] = ".zq37-gpsbabel-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     error_ = std::strerror(errno);
     return;
   }
   path_ = pattern;
-  const fs::path inside = path_ / inputFile;
+#endif
+  const fs::path input = PathFromUtf8(inputFile);
+  const fs::path inside = path_ / input;
   std::error_code error;
-  fs::create_hard_link(inputFile, inside, error);
-  if (error) fs::copy_file(inputFile, inside, error);
+  fs::create_hard_link(input, inside, error);
+  if (error) fs::copy_file(input, inside, error);
   if (error) {
     error_ = error.message();
     Remove();

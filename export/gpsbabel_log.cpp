@@ -5,6 +5,7 @@
 
 #include "export/converter_run.h"
 #include "link/program_run.h"
+#include "link/utf8_path.h"
 
 namespace zq37 {
 
@@ -104,7 +105,7 @@ void RunGpsBabelForLog(const std::string& baseName, bool splitTrack, uint32_t re
     run.whileWaiting = [&ui] { ui.PumpMessages(); };
     const ProgramResult result = RunProgram(run);
 
-    const fs::path written = work.Path() / file;
+    const fs::path written = work.Path() / PathFromUtf8(file);
     const std::string why =
         WhyNotMade(kGpsBabelProgram, kGpsBabelMissingHint, result, written, limitMs);
     if (!why.empty()) {
@@ -112,7 +113,7 @@ void RunGpsBabelForLog(const std::string& baseName, bool splitTrack, uint32_t re
       continue;
     }
     std::error_code error;
-    fs::rename(written, file, error);
+    fs::rename(written, PathFromUtf8(file), error);
     if (error) {
       report.NotMade(ui, file, error.message());
       continue;

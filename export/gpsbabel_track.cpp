@@ -8,6 +8,7 @@
 #include "export/gpsbabel_log.h"
 #include "link/program_path.h"
 #include "link/program_run.h"
+#include "link/utf8_path.h"
 
 namespace zq37 {
 
@@ -84,7 +85,7 @@ bool Convert(GpsBabelTrackOutput output, const std::string& nmeaFile, Ui& ui,
   const uint32_t limitMs = GpsBabelTimeLimitMs(0);
   const ProgramResult result =
       RunProgram(RunIn(work.Path().string(), GpsBabelTrackArguments(output, nmeaFile), limitMs, ui));
-  const fs::path written = work.Path() / file;
+  const fs::path written = work.Path() / PathFromUtf8(file);
   const std::string why =
       WhyNotMade(kGpsBabelProgram, kGpsBabelMissingHint, result, written, limitMs);
   if (!why.empty()) {
@@ -92,7 +93,7 @@ bool Convert(GpsBabelTrackOutput output, const std::string& nmeaFile, Ui& ui,
     return false;
   }
   std::error_code error;
-  fs::rename(written, file, error);
+  fs::rename(written, PathFromUtf8(file), error);
   if (error) {
     report.NotMade(ui, file, error.message());
     return false;

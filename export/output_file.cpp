@@ -3,13 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "link/utf8_path.h"
+
 namespace zq37 {
 
 OutputFile CreateOutputFile(const std::string& path, bool overwrite) {
   OutputFile file;
   file.path_ = path;
   std::error_code error;
-  if (!overwrite && std::filesystem::exists(path, error)) {
+  if (!overwrite && std::filesystem::exists(PathFromUtf8(path), error)) {
     file.error_ = path + " exists";
     return file;
   }

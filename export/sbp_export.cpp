@@ -7,6 +7,7 @@
 #include "export/grid_csv.h"
 #include "export/sbp_convert.h"
 #include "export/sbp_split.h"
+#include "link/utf8_path.h"
 
 namespace zq37 {
 
@@ -23,7 +24,7 @@ std::string FileNamePart(const std::string& path) {
 
 bool IsFile(const std::string& path) {
   std::error_code error;
-  return fs::is_regular_file(path, error);
+  return fs::is_regular_file(PathFromUtf8(path), error);
 }
 
 // The closing line: the fixed text when the whole set was made, else the
@@ -91,7 +92,7 @@ SbpExportResult RunSbpExport(const std::string& sbpPath, const SbpExportOptions&
     const std::string kml = baseName + ".kml";
     if (options.openKml && IsFile(kml)) {
       std::error_code error;
-      const fs::path absolute = fs::absolute(kml, error);
+      const fs::path absolute = fs::absolute(PathFromUtf8(kml), error);
       ui.OpenWithShell(error ? kml : absolute.string());
     }
   }

@@ -1,5 +1,8 @@
 #include "link/program_run.h"
 
+// RunProgram here is the POSIX one (posix_spawnp); Windows has its own in
+// program_run_win32.cpp. SplitCommandWords is common.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,9 +16,11 @@
 #include <cstring>
 
 extern char** environ;
+#endif
 
 namespace zq37 {
 
+#ifndef _WIN32
 namespace {
 
 // How often the waiting caller gets control back.
@@ -170,6 +175,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   close(readEnd);
   return result;
 }
+#endif
 
 std::vector<std::string> SplitCommandWords(const std::string& text) {
   std::vector<std::string> words;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "link/utf8_path.h"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -18,7 +20,7 @@ namespace zq37 {
 namespace {
 
 std::string FolderOf(const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::filesystem::path folder = PathFromUtf8(path).parent_path();
   return folder.empty() ? std::string(".") : folder.string();
 }
 
@@ -119,7 +121,7 @@ bool SafeFile::Commit() {
     return false;
   }
   std::error_code ec;
-  std::filesystem::rename(tempPath_, targetPath_, ec);
+  std::filesystem::rename(PathFromUtf8(tempPath_), PathFromUtf8(targetPath_), ec);
   if (ec) {
     errno = ec.value();
     Fail("cannot rename " + tempPath_ + " to " + targetPath_);
@@ -142,7 +144,7 @@ bool SafeFile::KeepAs(const std::string& path) {
     file_ = nullptr;
   }
   std::error_code ec;
-  std::filesystem::rename(tempPath_, path, ec);
+  std::filesystem::rename(PathFromUtf8(tempPath_), PathFromUtf8(path), ec);
   if (ec) {
     errno = ec.value();
     Fail("cannot rename " + tempPath_ + " to " + path);

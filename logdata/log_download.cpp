@@ -11,6 +11,7 @@
 #include "link/message_ids.h"
 #include "link/platform.h"
 #include "link/safe_file.h"
+#include "link/utf8_path.h"
 #include "logdata/download_summary.h"
 #include "logdata/log_area.h"
 #include "logdata/log_clear.h"
@@ -29,7 +30,7 @@ std::string Printf(const char* format, auto... values) {
 
 bool FileExists(const std::string& name) {
   std::error_code error;
-  return std::filesystem::exists(name, error);
+  return std::filesystem::exists(PathFromUtf8(name), error);
 }
 
 // The block request: u32 address, u16 length, little-endian.

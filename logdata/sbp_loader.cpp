@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 
+#include "link/utf8_path.h"
 #include "logdata/sbp_header.h"
 #include "logdata/sbp_record.h"
 
@@ -24,7 +25,7 @@ struct FileCloser {
 SbpFileImage LoadSbpFile(const std::string& path) {
   SbpFileImage image;
   std::error_code typeError;
-  if (std::filesystem::is_directory(path, typeError)) {
+  if (std::filesystem::is_directory(PathFromUtf8(path), typeError)) {
     image.result = kSbpLoadNothingRead;
     image.reason = "it is a folder, not a file";
     return image;
@@ -39,7 +40,7 @@ SbpFileImage LoadSbpFile(const std::string& path) {
   // The size is only a hint for the buffer: what counts is what the read
   // delivers, and one byte more past the cap tells a longer file.
   std::error_code sizeError;
-  const uintmax_t size = std::filesystem::file_size(path, sizeError);
+  const uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), sizeError);
   const size_t wanted = sizeError || size > kMaxSbpFileBytes ? kMaxSbpFileBytes : size;
 
   image.result = kSbpLoadNothingRead;

@@ -10,6 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "device/connection.h"
 #include "device/port_settings.h"
 
@@ -140,7 +144,73 @@ TEST_F(SettingsStoreTest, PortValues) {
   EXPECT_EQ(SelectedPortNumber("/dev/ttyACM0"), 0);
 }
 
-#ifndef _WIN32  // on Windows the user's settings are in the registry
+#ifdef _WIN32
+// The user's settings are in the registry. Settings already there (from a
+// download by zq37.exe in the same wine prefix, or a real user's) are put
+// aside for the test and brought back after it.
+class UsersRegistryKey : public SettingsStoreTest {
+ protected:
+  static constexpr const wchar_t* kKey = L"Software\\KELMORA\\ZQ37LINK";
+  static constexpr const wchar_t* kAside = L"Software\\KELMORA\\ZQ37LINK (put aside by a test)";
+  void SetUp() override {
+    SettingsStoreTest::SetUp();
+    HKEY users;
+    hadKey_ = RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &users) == ERROR_SUCCESS;
+    if (hadKey_) {
+      const bool putAside = CopyKey(users, kAside);
+      RegCloseKey(users);
+      if (!putAside) GTEST_SKIP() << "the user's settings could not be put aside";
+      RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    }
+    keyIsOurs_ = true;
+  }
+  void TearDown() override {
+    if (keyIsOurs_) RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    HKEY aside;
+    if (hadKey_ && RegOpenKeyExW(HKEY_CURRENT_USER, kAside, 0, KEY_READ, &aside) == ERROR_SUCCESS) {
+      if (CopyKey(aside, kKey)) RegDeleteTreeW(HKEY_CURRENT_USER, kAside);
+      RegCloseKey(aside);
+    }
+    SettingsStoreTest::TearDown();
+  }
+  static bool CopyKey(HKEY from, const wchar_t* to) {
+    HKEY target;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                        nullptr) != ERROR_SUCCESS) {
+      return false;
+    }
+    const bool copied = RegCopyTreeW(from, nullptr, target) == ERROR_SUCCESS;
+    RegCloseKey(target);
+    return copied;
+  }
+
+  bool hadKey_ = false;
+  bool keyIsOurs_ = false;
+};
+
+TEST_F(UsersRegistryKey, RoundTripsAndReadsNumbers) {
+  const wchar_t* const keyPath = kKey;
+  HKEY key;
+  SettingsStore store = SettingsStore::ForCurrentUser();
+  EXPECT_FALSE(store.Value("COM"));
+  const std::string path = "C:\\Users\\B\xC3\xA4" "ck \"\xE5\x8C\x97\"\\port=1;x";
+  store.SetValue("COM", path);
+  store.SetValue("MAPBASE", "@tile\tserver");
+  ASSERT_TRUE(store.Save()) << store.error();
+  // A number stored as a number (as another writer of the key may) reads as
+  // its decimal text.
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  const DWORD baud = 460800;
+  RegSetValueExW(key, L"BAUD", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&baud), sizeof baud);
+  RegCloseKey(key);
+
+  const SettingsStore again = SettingsStore::ForCurrentUser();
+  EXPECT_EQ(again.Value("COM"), path);
+  EXPECT_EQ(again.Value("MAPBASE"), "@tile\tserver");
+  EXPECT_EQ(again.Value("BAUD"), "460800");
+  EXPECT_EQ(LoadPortSettings(again).baudIndex, 7);
+}
+#else
 TEST_F(SettingsStoreTest, TheUsersFileHonoursXdgConfigHome) {
   ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   SettingsStore store = SettingsStore::ForCurrentUser();

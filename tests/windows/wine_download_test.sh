@@ -41,6 +41,9 @@ fail() {
 
 # Starts zq37-sim with the given options and maps its pseudo-terminal to COM5.
 start_watch() {
+  # The output of an earlier watch must not be read as this one's: the shell
+  # empties the file only when the new watch starts, some time after the '&'.
+  rm -f sim.out sim.err
   "$sim" "$@" >sim.out 2>sim.err &
   sim_pid=$!
   i=0
