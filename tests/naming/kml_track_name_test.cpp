@@ -86,6 +86,9 @@ TEST(KmlTrackName, TextsThatCannotBeNamedAreRefused) {
   }
 }
 
+// The program itself, run as the conversion runs it (POSIX: the Windows build
+// runs its tests under wine, where the build tree's paths are not Windows paths).
+#ifndef _WIN32
 TEST(KmlTrackName, ProgramReplacesTheFileOnlyWhenItCouldNameIt) {
   char pattern[] = "/tmp/zq37-naming-test-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -128,6 +131,7 @@ TEST(KmlTrackName, ProgramReplacesTheFileOnlyWhenItCouldNameIt) {
   EXPECT_EQ(left, (std::vector<std::string>{"cut.kml", "good.kml"}));  // no temporary, no pwned
   std::filesystem::remove_all(folder);
 }
+#endif
 
 }  // namespace
 }  // namespace zq37
