@@ -88,6 +88,7 @@ std::string SimUsage() {
          "                         answer\n"
          "  --stall-after N        after the N-th answer the watch stays silent\n"
          "  --vanish-after N       after the N-th answer the watch is unplugged\n"
+         "  --unplug-mid-answer N  the N-th answer stops halfway: the watch is unplugged\n"
          "\n"
          "  --help                 this text\n"
          "  --version              the utility's version\n"
@@ -150,6 +151,7 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
       {"--false-starts", number(c.faults.falseStarts)},
       {"--stall-after", number(c.faults.stallAfter)},
       {"--vanish-after", number(c.faults.vanishAfter)},
+      {"--unplug-mid-answer", number(c.faults.unplugMidAnswer)},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {
