@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   const auto requests = HostRequests();
 
-  // The parser: every answer as the watch frames it, one and several in a
-  // row, behind three steering bytes (ring, chunk size, spacing).
+  // The receive path: every answer as the watch frames it, one and several
+  // in a row, behind three steering bytes (ring, chunk size, spacing); the
+  // parser alone takes them behind one (the size of its calls).
   Bytes all = {60, 15, 1};
   for (const auto& [name, request] : requests) {
     Bytes wire = {50, 127, 1};
@@ -91,10 +92,12 @@ int main(int argc, char** argv) {
       wire.insert(wire.end(), f.begin(), f.end());
       all.insert(all.end(), f.begin(), f.end());
     }
-    Write(root / "frame_parser", name, wire);
+    Write(root / "frame_ring", name, wire);
   }
-  Write(root / "frame_parser", "all_answers_small_ring", Cat({{10, 3, 0}, Bytes(all.begin() + 3, all.end())}));
-  Write(root / "frame_parser", "all_answers", all);
+  Write(root / "frame_ring", "all_answers_small_ring", Cat({{10, 3, 0}, Bytes(all.begin() + 3, all.end())}));
+  Write(root / "frame_ring", "all_answers", all);
+  Write(root / "frame_parser", "all_answers_by_byte", Cat({{0}, Bytes(all.begin() + 3, all.end())}));
+  Write(root / "frame_parser", "all_answers_in_calls", Cat({{100}, Bytes(all.begin() + 3, all.end())}));
 
   // The log: a header and the sailing session, and the session alone.
   const Bytes session = zq37::sim::BuildSailingLog(37, 16);
