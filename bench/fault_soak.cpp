@@ -86,7 +86,14 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-enum class Verdict { kGoodFile, kCleanFailure, kWrongFileAsGood, kSilentFailure, kFileLeftOnFailure, kHang };
+enum class Verdict {
+  kGoodFile,
+  kCleanFailure,
+  kWrongFileAsGood,
+  kSilentFailure,
+  kFileLeftOnFailure,
+  kHang
+};
 const char* kVerdictNames[] = {"good file, exit 0",
                                "failure with its messages, no file",
                                "WRONG FILE REPORTED AS GOOD",
@@ -103,7 +110,8 @@ int RunWithDeadline(const std::vector<std::string>& words, const fs::path& log) 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -135,12 +143,11 @@ Outcome RunOne(const std::string& zq37, const std::string& simProgram, uint32_t 
   zq37::sim::SimProcess watch(simProgram, plan.simOptions);
   const fs::path file = folder / ("run" + std::to_string(seed) + ".sbp");
   const fs::path log = folder / ("run" + std::to_string(seed) + ".log");
-  const int status =
-      watch.Path().empty()
-          ? -2
-          : RunWithDeadline({zq37, "download", "--port", watch.Path(), "--no-header", "--yes", "-o",
-                             file.string()},
-                            log);
+  const int status = watch.Path().empty()
+                         ? -2
+                         : RunWithDeadline({zq37, "download", "--port", watch.Path(), "--no-header",
+                                            "--yes", "-o", file.string()},
+                                           log);
   Outcome o{};
   o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const std::vector<uint8_t> said = ReadFile(log);
@@ -202,7 +209,8 @@ int main(int argc, char** argv) {
   const double total = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("fault soak: %u downloads with random faults in %.0f s (longest run %.1f s)\n", runs,
               total, longest);
-  for (size_t v = 0; v < counts.size(); ++v) std::printf("  %-40s %u\n", kVerdictNames[v], counts[v]);
+  for (size_t v = 0; v < counts.size(); ++v)
+    std::printf("  %-40s %u\n", kVerdictNames[v], counts[v]);
   const bool sound = counts[2] + counts[3] + counts[4] + counts[5] == 0;
   std::error_code ignored;
   if (sound) fs::remove_all(folder, ignored);

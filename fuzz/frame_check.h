@@ -24,9 +24,10 @@ inline std::vector<uint8_t> AcceptedHead() {
 }
 
 // True when head occurs in bytes[0, end).
-inline bool OccursBefore(const std::vector<uint8_t>& bytes, size_t end, const std::vector<uint8_t>& head) {
-  return std::search(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                     head.begin(), head.end()) != bytes.begin() + static_cast<std::ptrdiff_t>(end);
+inline bool OccursBefore(const std::vector<uint8_t>& bytes, size_t end,
+                         const std::vector<uint8_t>& head) {
+  return std::search(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), head.begin(),
+                     head.end()) != bytes.begin() + static_cast<std::ptrdiff_t>(end);
 }
 
 }  // namespace zq37::fuzz

@@ -38,7 +38,8 @@ Bytes Cat(const std::vector<Bytes>& parts) {
 void Write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
   fs::create_directories(dir);
   std::ofstream(dir / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // Requests a host sends, with the payloads the programs use.
@@ -94,10 +95,13 @@ int main(int argc, char** argv) {
     }
     Write(root / "frame_ring", name, wire);
   }
-  Write(root / "frame_ring", "all_answers_small_ring", Cat({{10, 3, 0}, Bytes(all.begin() + 3, all.end())}));
+  Write(root / "frame_ring", "all_answers_small_ring",
+        Cat({{10, 3, 0}, Bytes(all.begin() + 3, all.end())}));
   Write(root / "frame_ring", "all_answers", all);
-  Write(root / "frame_parser", "all_answers_by_byte", Cat({{0}, Bytes(all.begin() + 3, all.end())}));
-  Write(root / "frame_parser", "all_answers_in_calls", Cat({{100}, Bytes(all.begin() + 3, all.end())}));
+  Write(root / "frame_parser", "all_answers_by_byte",
+        Cat({{0}, Bytes(all.begin() + 3, all.end())}));
+  Write(root / "frame_parser", "all_answers_in_calls",
+        Cat({{100}, Bytes(all.begin() + 3, all.end())}));
 
   // The log: a header and the sailing session, and the session alone.
   const Bytes session = zq37::sim::BuildSailingLog(37, 16);
@@ -121,13 +125,19 @@ int main(int argc, char** argv) {
   const Bytes versions = payloadOf("versions");
   const fs::path answers = root / "watch_answers";
   Write(answers, "identity", Cat({{0}, answer(2, firmware), answer(2, status)}));
-  Write(answers, "settings_short", Cat({{1}, answer(0, Bytes(settings.begin(), settings.begin() + 4))}));
+  Write(answers, "settings_short",
+        Cat({{1}, answer(0, Bytes(settings.begin(), settings.begin() + 4))}));
   Write(answers, "settings_long", Cat({{2}, answer(0, settings)}));
   Write(answers, "log_area", Cat({{3}, answer(0, area)}));
   Write(answers, "top_speeds", Cat({{4}, answer(0, speeds)}));
-  Write(answers, "pois", Cat({{5}, answer(0, poi), answer(0, poi), answer(0, poi), answer(0, poi)}));
-  Write(answers, "self_test", Cat({{6}, answer(1, {}), Cat({{0xF0, 147, 4}, {0xFF, 3, 0, 0}}),
-                                   answer(0, {0xA7, 1}), answer(0, versions)}));
+  Write(answers, "pois",
+        Cat({{5}, answer(0, poi), answer(0, poi), answer(0, poi), answer(0, poi)}));
+  Write(answers, "self_test",
+        Cat({{6},
+             answer(1, {}),
+             Cat({{0xF0, 147, 4}, {0xFF, 3, 0, 0}}),
+             answer(0, {0xA7, 1}),
+             answer(0, versions)}));
   Write(answers, "versions", Cat({{7}, answer(0, versions)}));
 
   // The watch: requests in pieces, (gap ms, length, bytes) each.

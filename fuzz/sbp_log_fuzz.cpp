@@ -168,7 +168,8 @@ void CheckWriters(const SbpRecords& records) {
       const std::optional<FixedText> line = FormatPltLine(record);
       if (!line) continue;
       const std::string position = Printf("%10.6f,%10.6f,", record.lat * 1e-7, record.lon * 1e-7);
-      Check(line->View().substr(0, position.size()) == position, "PLT position differs from printf");
+      Check(line->View().substr(0, position.size()) == position,
+            "PLT position differs from printf");
     }
   }
 }

@@ -18,8 +18,7 @@ namespace zq37::fuzz {
 class ScriptedPlatform {
  public:
   explicit ScriptedPlatform(uint32_t ringCapacity = kRingCapacity) {
-    platform = Platform{&ui, &clock,
-                        [this](const std::string&, const std::string&, std::string*) {
+    platform = Platform{&ui, &clock, [this](const std::string&, const std::string&, std::string*) {
                           return std::make_unique<test::ScriptedChannel>(script, clock);
                         }};
     ResetFrameParser();

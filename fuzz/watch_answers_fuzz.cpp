@@ -3,9 +3,10 @@
 // lengths, log area, top speeds, points of interest, the self-test result
 // and the versions text. An operation that reports success must have had an
 // answer as long as its layout, and must show what that answer says.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "device/connection.h"
@@ -107,8 +108,8 @@ void LogArea(AnsweringPlatform& p) {
 
 void TopSpeeds(AnsweringPlatform& p) {
   static const std::string folder = [] {
-    const auto f = std::filesystem::temp_directory_path() /
-                   ("zq37-fuzz-speeds-" + std::to_string(getpid()));
+    const auto f =
+        std::filesystem::temp_directory_path() / ("zq37-fuzz-speeds-" + std::to_string(getpid()));
     std::filesystem::create_directories(f);
     return f.string();
   }();
@@ -166,14 +167,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.script->answers.push_back(std::move(a));
   }
   switch (operation % 8) {
-    case 0: Identity(); break;
-    case 1: Settings(p, false); break;
-    case 2: Settings(p, true); break;
-    case 3: LogArea(p); break;
-    case 4: TopSpeeds(p); break;
-    case 5: Pois(); break;
-    case 6: SelfTest(); break;
-    default: Versions(FirstPayload(*p.script)); break;
+    case 0:
+      Identity();
+      break;
+    case 1:
+      Settings(p, false);
+      break;
+    case 2:
+      Settings(p, true);
+      break;
+    case 3:
+      LogArea(p);
+      break;
+    case 4:
+      TopSpeeds(p);
+      break;
+    case 5:
+      Pois();
+      break;
+    case 6:
+      SelfTest();
+      break;
+    default:
+      Versions(FirstPayload(*p.script));
+      break;
   }
   return 0;
 }

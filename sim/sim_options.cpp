@@ -52,7 +52,7 @@ std::string SimUsage() {
   return "Usage: zq37-sim [OPTIONS]\n"
          "Serves a simulated ZQ37 watch on a pseudo-terminal. The first line on standard\n"
          "output is the device path to open; the watch is served until SIGINT or SIGTERM\n"
-         "(or until the --vanish-after fault unplugs it).\n"
+         "(or until a fault unplugs it).\n"
          "\n"
          "Watch:\n"
          "  --link PATH            also make PATH a symbolic link to the device\n"

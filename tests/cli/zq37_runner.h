@@ -38,7 +38,8 @@ struct Zq37Options {
 inline const std::filesystem::path& TestConfigHome() {
   struct Folder {
     Folder() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "zq37-cli-test-XXXXXX").string();
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "zq37-cli-test-XXXXXX").string();
       if (mkdtemp(pattern.data()) == nullptr) std::abort();
       path = pattern;
     }
@@ -56,16 +57,21 @@ inline std::string Quoted(const std::filesystem::path& p) { return "'" + p.strin
 
 // Runs "zq37 ARGS" through the shell (ARGS may hold redirections).
 inline CliRun RunZq37(const std::string& args, const Zq37Options& options = {}) {
-  const std::filesystem::path config =
-      options.folder.empty() ? TestConfigHome() : options.folder;
+  const std::filesystem::path config = options.folder.empty() ? TestConfigHome() : options.folder;
   const std::filesystem::path errPath = config / ("stderr-" + std::to_string(getpid()) + ".txt");
   std::string command;
   if (!options.folder.empty()) command = "cd " + Quoted(options.folder) + " && ";
   command += "XDG_CONFIG_HOME=" + Quoted(config) + " " + ZQ37_PROGRAM + " " + args;
   switch (options.stderrMode) {
-    case Stderr::kMerged: command += " 2>&1"; break;
-    case Stderr::kApart: command += " 2>" + Quoted(errPath); break;
-    case Stderr::kDropped: command += " 2>/dev/null"; break;
+    case Stderr::kMerged:
+      command += " 2>&1";
+      break;
+    case Stderr::kApart:
+      command += " 2>" + Quoted(errPath);
+      break;
+    case Stderr::kDropped:
+      command += " 2>/dev/null";
+      break;
   }
   CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
