@@ -231,10 +231,17 @@ int QueryDeviceInfo(ConnectionView& view) {
     Log("Logger Status Query Error:Time Out!");
     return 5;
   }
+  // An answer without its three counts is no answer: nothing of the last
+  // connection's watch may pass for this one's.
   const PayloadReader status;
-  status.U32(0, connection.logPointCount);
-  status.U32(4, connection.logCapacityBytes);
-  status.U32(8, connection.deviceSerialNo);
+  uint32_t points = 0, capacity = 0, serial = 0;
+  if (!status.U32(0, points) || !status.U32(4, capacity) || !status.U32(8, serial)) {
+    Log("Logger Status Query Error:Time Out!");
+    return 5;
+  }
+  connection.logPointCount = points;
+  connection.logCapacityBytes = capacity;
+  connection.deviceSerialNo = serial;
   connection.deviceUserName = status.Text(12, kDeviceUserNameChars);
   Log(Printf("Log points:%d,Max points:%d,Dev sno:%d,User:%s",
              static_cast<int>(connection.logPointCount),

@@ -4,6 +4,7 @@
 #include "link/frame_io.h"
 #include "link/frame_parser.h"
 #include "link/message_ids.h"
+#include "link/payload.h"
 #include "link/platform.h"
 
 namespace zq37 {
@@ -106,12 +107,15 @@ int ReadDeviceSettings(bool extended) {
     return 1;
   }
   WritePort(activePort, kReadSettingsFrame, sizeof kReadSettingsFrame);
-  if (AwaitResponse(activePort, ResponseId(kMsgReadSettings), kSettingsWait) != 0) {
+  // A record shorter than the form this firmware keeps is a failed read:
+  // RxFrame past its end holds bytes of earlier frames, and values decoded
+  // from them would go back to the watch with the next write.
+  const size_t wanted = extended ? kLongSettingsSize : kShortSettingsSize;
+  if (AwaitResponse(activePort, ResponseId(kMsgReadSettings), kSettingsWait) != 0 ||
+      PayloadReader().Size() < wanted) {
     ui.ShowMessage("Settings read failed!");
     return 1;
   }
-  // The payload's length is not checked: RxFrame always holds enough bytes,
-  // and a short record leaves what the buffer held before.
   DecodeSettingsRecord(&RxFrame[kRxPayloadOffset], extended, currentSettings);
   ui.AppendMemoLine("Settings read successfully.");
   return 0;

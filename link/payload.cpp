@@ -18,20 +18,25 @@ PayloadReader::PayloadReader() : data_(RxFrame + kPayloadOffset) {
   size_ = body == 0 ? 0 : std::min<size_t>(body - 1, kMaxFrameBody - 1);
 }
 
+// Written so that no sum can wrap, whatever offset a caller computes.
+bool PayloadReader::Holds(size_t offset, size_t n) const {
+  return offset <= size_ && n <= size_ - offset;
+}
+
 bool PayloadReader::U8(size_t offset, uint8_t& value) const {
-  if (offset + 1 > size_) return false;
+  if (!Holds(offset, 1)) return false;
   value = data_[offset];
   return true;
 }
 
 bool PayloadReader::U16(size_t offset, uint16_t& value) const {
-  if (offset + 2 > size_) return false;
+  if (!Holds(offset, 2)) return false;
   value = static_cast<uint16_t>(data_[offset] | (data_[offset + 1] << 8));
   return true;
 }
 
 bool PayloadReader::U32(size_t offset, uint32_t& value) const {
-  if (offset + 4 > size_) return false;
+  if (!Holds(offset, 4)) return false;
   value = static_cast<uint32_t>(data_[offset]) | (static_cast<uint32_t>(data_[offset + 1]) << 8) |
           (static_cast<uint32_t>(data_[offset + 2]) << 16) |
           (static_cast<uint32_t>(data_[offset + 3]) << 24);

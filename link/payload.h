@@ -25,6 +25,9 @@ class PayloadReader {
   std::string Text(size_t offset, size_t maxChars) const;
 
  private:
+  // True when n bytes from offset lie inside the payload.
+  bool Holds(size_t offset, size_t n) const;
+
   const uint8_t* data_;
   size_t size_;
 };

@@ -1,5 +1,6 @@
 #include "logdata/sbp_loader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,8 +69,11 @@ SbpFileImage LoadSbpFile(const std::string& path) {
 SbpRecords FindSbpRecords(const uint8_t* fileBytes, uint32_t fileByteCount) {
   SbpRecords records{fileBytes, fileByteCount, 0};
   if (HasSbpHeader(fileBytes, fileByteCount)) {
-    records.first = fileBytes + kSbpHeaderSize;
-    records.byteCount = fileByteCount > kSbpHeaderSize ? fileByteCount - kSbpHeaderSize : 0;
+    // A file cut inside its header has no records; the pointer stays inside
+    // (or one past the end of) the buffer, never beyond it.
+    const uint32_t skipped = std::min<uint32_t>(fileByteCount, kSbpHeaderSize);
+    records.first = fileBytes + skipped;
+    records.byteCount = fileByteCount - skipped;
   }
   records.count = records.byteCount / kSbpRecordSize;
   return records;

@@ -4,7 +4,11 @@
 
 namespace zq37::sim {
 
-std::vector<std::vector<uint8_t>> RequestFramer::Feed(const uint8_t* data, size_t n) {
+std::vector<std::vector<uint8_t>> RequestFramer::Feed(const uint8_t* data, size_t n,
+                                                      uint64_t nowUs) {
+  // What waits here is the start of a request that stopped coming.
+  if (!buffer_.empty() && nowUs >= lastByteUs_ + kRequestGapUs) buffer_.clear();
+  if (n > 0) lastByteUs_ = nowUs;
   buffer_.insert(buffer_.end(), data, data + n);
   std::vector<std::vector<uint8_t>> frames;
   size_t at = 0;  // first byte not yet consumed
@@ -17,7 +21,7 @@ std::vector<std::vector<uint8_t>> RequestFramer::Feed(const uint8_t* data, size_
     }
     if (have < 4) break;
     const size_t length = b[2] | (b[3] << 8);
-    if (length == 0 || length > kMaxFrameBody) {
+    if (length == 0 || length > kMaxRequestBody) {
       ++at;
       continue;
     }

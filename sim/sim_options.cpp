@@ -52,7 +52,7 @@ std::string SimUsage() {
   return "Usage: zq37-sim [OPTIONS]\n"
          "Serves a simulated ZQ37 watch on a pseudo-terminal. The first line on standard\n"
          "output is the device path to open; the watch is served until SIGINT or SIGTERM\n"
-         "(or until the --vanish-after fault unplugs it).\n"
+         "(or until a fault unplugs it).\n"
          "\n"
          "Watch:\n"
          "  --link PATH            also make PATH a symbolic link to the device\n"
@@ -90,6 +90,7 @@ std::string SimUsage() {
          "                         answer\n"
          "  --stall-after N        after the N-th answer the watch stays silent\n"
          "  --vanish-after N       after the N-th answer the watch is unplugged\n"
+         "  --unplug-mid-answer N  the N-th answer stops halfway: the watch is unplugged\n"
          "\n"
          "  --help                 this text\n"
          "  --version              the utility's version\n"
@@ -152,6 +153,7 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
       {"--false-starts", number(c.faults.falseStarts)},
       {"--stall-after", number(c.faults.stallAfter)},
       {"--vanish-after", number(c.faults.vanishAfter)},
+      {"--unplug-mid-answer", number(c.faults.unplugMidAnswer)},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {

@@ -51,9 +51,9 @@ void WatchMemory::EnsureBuilt() {
   const std::vector<uint8_t> records = BuildSailingLog(layout_.seed, layout_.points);
   const uint32_t offset = info_.cycStart - info_.addr;
   const size_t first = std::min<size_t>(records.size(), info_.size - offset);
-  std::memcpy(logArea_.data() + offset, records.data(), first);
-  if (first < records.size())
-    std::memcpy(logArea_.data(), records.data() + first, records.size() - first);
+  // Copies that may be empty: an empty log has no data() to copy from.
+  std::copy_n(records.begin(), first, logArea_.begin() + offset);
+  std::copy(records.begin() + static_cast<std::ptrdiff_t>(first), records.end(), logArea_.begin());
 }
 
 void WatchMemory::Read(uint32_t address, uint32_t n, uint8_t* out) {

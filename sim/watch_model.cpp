@@ -52,7 +52,8 @@ struct WatchModel::State {
   bool Silenced(uint32_t started) const {
     const SimFaults& f = config.faults;
     return (f.stallAfter != 0 && started >= f.stallAfter) ||
-           (f.vanishAfter != 0 && started >= f.vanishAfter);
+           (f.vanishAfter != 0 && started >= f.vanishAfter) ||
+           (f.unplugMidAnswer != 0 && started >= f.unplugMidAnswer);
   }
 
   std::vector<uint8_t> WireBytes(uint32_t number, Reply reply) {
@@ -87,7 +88,10 @@ struct WatchModel::State {
   // Starts every answer whose time has come, as long as the line is free.
   void Advance(uint64_t nowUs) {
     while (!vanished && linePos == line.size()) {
-      if (config.faults.vanishAfter != 0 && answersStarted >= config.faults.vanishAfter) {
+      const SimFaults& f = config.faults;
+      // Reached once the line is free: after the half of a cut answer too.
+      if ((f.vanishAfter != 0 && answersStarted >= f.vanishAfter) ||
+          (f.unplugMidAnswer != 0 && answersStarted >= f.unplugMidAnswer)) {
         vanished = true;
         pending.clear();
         return;
@@ -104,6 +108,7 @@ struct WatchModel::State {
       const uint32_t number = ++answersStarted;
       if (number == config.faults.dropAnswer) continue;
       line = WireBytes(number, std::move(reply));
+      if (number == f.unplugMidAnswer) line.resize(line.size() / 2);
       linePos = 0;
       lineStartUs = start;
       lineFreeUs = start + ByteOffsetUs(line.size());
@@ -125,7 +130,7 @@ void WatchModel::HostWrite(const uint8_t* data, size_t n, uint64_t nowUs) {
   State& s = *state_;
   if (s.vanished) return;  // nobody is listening any more
   s.Advance(nowUs);
-  for (std::vector<uint8_t>& frame : s.framer.Feed(data, n)) {
+  for (std::vector<uint8_t>& frame : s.framer.Feed(data, n, nowUs)) {
     s.requests.push_back(frame);
     s.requestTimesUs.push_back(nowUs);
     // A frame that fails its checksum is ignored, as the watch's firmware does.

@@ -31,6 +31,7 @@ struct SimFaults {
   uint32_t falseStarts = 0;       // this many A0h-and-another-byte pairs in front of every answer
   uint32_t stallAfter = 0;        // after the n-th answer the watch stays attached but silent
   uint32_t vanishAfter = 0;       // after the n-th answer the watch is unplugged
+  uint32_t unplugMidAnswer = 0;   // the n-th answer stops halfway: the watch is unplugged
 };
 
 struct WatchConfig {

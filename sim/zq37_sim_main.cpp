@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     case ServeEnd::Stopped:
       return 0;
     case ServeEnd::Vanished:
-      std::fprintf(stderr, "zq37-sim: the watch was unplugged (--vanish-after)\n");
+      std::fprintf(stderr,
+                   "zq37-sim: the watch was unplugged (--vanish-after, --unplug-mid-answer)\n");
       return 0;
     case ServeEnd::Failed:
       break;

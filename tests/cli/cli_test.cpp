@@ -18,40 +18,23 @@
 #include "sim/watch_memory.h"
 #include "sim/watch_model.h"
 #include "sim/sim_process.h"
+#include "tests/cli/zq37_runner.h"
 #include "tests/logdata/record_bytes.h"
 
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;  // standard output and standard error, in order
-};
+using zq37::test::CliRun;
 
-// A settings folder of the tests' own, so that no saved port of the user's
-// leaks in and nothing of the tests' is left in the user's.
-const std::string& ConfigHome() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/zq37-cli-test-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return dir;
-}
+// Standard error follows standard output into one text, in order.
+CliRun Zq37(const std::string& args) { return zq37::test::RunZq37(args); }
 
-CliRun Zq37(const std::string& args) {
-  CliRun run;
-  const std::string command = "XDG_CONFIG_HOME=" + ConfigHome() + " " + std::string(ZQ37_PROGRAM) +
-                              " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.out += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// Standard output and standard error apart.
+CliRun Zq37Split(const std::string& args) {
+  return zq37::test::RunZq37(args, {.stderrMode = zq37::test::Stderr::kApart});
 }
 
 TEST(Zq37Cli, UsesThePortOfTheLastGoodConnection) {
-  const std::string folder = ConfigHome() + "/KELMORA";
+  const std::string folder = zq37::test::TestConfigHome().string() + "/KELMORA";
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/ZQ37LINK.conf") << "[General]\nCOM=/nonexistent/ttyZQ9\nBAUD=460800\n";
   const CliRun run = Zq37("identify");
@@ -112,7 +95,7 @@ TEST(Zq37Cli, AnOpenErrorSaysItOnceWithItsReasonFirst) {
 // The machine's ports come from sysfs and differ from machine to machine;
 // the port of the last good connection is listed as well when it has gone.
 TEST(Zq37Cli, PortsListsTheSavedPortThatHasGone) {
-  const std::string folder = ConfigHome() + "/KELMORA";
+  const std::string folder = zq37::test::TestConfigHome().string() + "/KELMORA";
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/ZQ37LINK.conf") << "[General]\nCOM=/nonexistent/ttyZQ9\nBAUD=460800\n";
   const CliRun run = Zq37("ports");
@@ -130,31 +113,6 @@ TEST(Zq37Cli, AWatchUnpluggedMidCommandFailsWithOneClearLine) {
   const CliRun run = Zq37("identify --port " + watch.Path());
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_EQ(Count(run.out, zq37::kWatchGoneLine), 1u) << run.out;
-}
-
-// Standard output and standard error apart.
-struct SplitRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-SplitRun Zq37Split(const std::string& args) {
-  const std::filesystem::path errPath =
-      std::filesystem::temp_directory_path() / ("zq37_cli_err_" + std::to_string(getpid()));
-  SplitRun run;
-  const std::string command = std::string(ZQ37_PROGRAM) + " " + args + " 2>" + errPath.string();
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errPath);
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  std::filesystem::remove(errPath);
-  return run;
 }
 
 class Zq37Table : public ::testing::Test {
@@ -190,7 +148,7 @@ TEST_F(Zq37Table, WritesTheHeadingRowAndOneQuotedCrLfLinePerPoint) {
   }
   file.resize(file.size() + 31, 0xEE);  // not a whole record: ignored
 
-  const SplitRun run = Zq37Split("table " + Write("two.sbp", file));
+  const CliRun run = Zq37Split("table " + Write("two.sbp", file));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -206,7 +164,7 @@ TEST_F(Zq37Table, WritesTheHeadingRowAndOneQuotedCrLfLinePerPoint) {
 
 TEST_F(Zq37Table, OversizedFileWarnsOnStandardErrorOnly) {
   const std::string path = Write("big.sbp", std::vector<uint8_t>(8388608 + 32, 0));
-  const SplitRun run = Zq37Split("table " + path);
+  const CliRun run = Zq37Split("table " + path);
   EXPECT_EQ(run.status, 0) << run.err;
   // Zeros are no log either: every date is impossible.
   EXPECT_EQ(run.err, "Warning: " + path +
@@ -239,7 +197,7 @@ TEST_F(Zq37Table, ExitStatusAndMessages) {
                         Case{"table a.sbp b.sbp", 2, "unexpected argument 'b.sbp'"},
                         Case{"table --simulate " + empty, 2, "unknown option '--simulate'"},
                         Case{"table --help", 0, "Usage: zq37 table FILE.sbp"}}) {
-    const SplitRun run = Zq37Split(c.args);
+    const CliRun run = Zq37Split(c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
     EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.args << "\n" << run.err;
     if (c.status == 1) {

@@ -12,34 +12,11 @@
 #include <string>
 
 #include "sim/sim_process.h"
+#include "tests/cli/zq37_runner.h"
 
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-// Runs zq37 in folder, with a settings folder of its own.
-CliRun Zq37(const std::string& args, const std::filesystem::path& folder) {
-  const std::filesystem::path errPath = folder / "stderr.txt";
-  const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
-                              folder.string() + "' " + ZQ37_PROGRAM + " " + args + " 2>'" +
-                              errPath.string() + "' </dev/null";
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errPath);
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  std::filesystem::remove(errPath);
-  return run;
-}
+using zq37::test::CliRun;
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -55,7 +32,11 @@ class DeviceCommands : public ::testing::Test {
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
-  CliRun Zq37(const std::string& args) { return ::Zq37(args, folder_); }
+  // In the test's folder, which is also its settings folder.
+  CliRun Zq37(const std::string& args) {
+    return zq37::test::RunZq37(args + " </dev/null",
+                               {.folder = folder_, .stderrMode = zq37::test::Stderr::kApart});
+  }
   std::filesystem::path folder_;
 };
 

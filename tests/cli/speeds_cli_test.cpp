@@ -11,25 +11,15 @@
 #include <vector>
 
 #include "tests/analysis/synthetic_session.h"
+#include "tests/cli/zq37_runner.h"
 
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-};
+using zq37::test::CliRun;
 
 CliRun Zq37(const std::string& args, bool withStderr = true) {
-  CliRun run;
-  const std::string command =
-      std::string(ZQ37_PROGRAM) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.out += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return zq37::test::RunZq37(
+      args, {.stderrMode = withStderr ? zq37::test::Stderr::kMerged : zq37::test::Stderr::kDropped});
 }
 
 std::string WriteSession(const zq37::test::SyntheticSession& session, const char* name) {

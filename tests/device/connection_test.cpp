@@ -8,7 +8,9 @@
 #include "device/device_settings.h"
 #include "link/com_port.h"
 #include "link/message_ids.h"
+#include "link/frame.h"
 #include "tests/support/local_times.h"
+#include "tests/support/scripted_link.h"
 #include "tests/support/simulated_link.h"
 
 namespace zq37 {
@@ -166,6 +168,24 @@ TEST_F(ConnectionTest, FirmwareWithGReadsTheLongSettingsAgain) {
   EXPECT_EQ(currentSettings.speedAvg, 10);  // only in the long record
 }
 
+TEST_F(ConnectionTest, FirmwareWithGInsideItsTextKeepsTheLongRecord) {
+  sim::WatchConfig config;
+  config.firmwareVersion = "V2.0G15";
+  Connect(config);
+  EXPECT_EQ(connection.extendedConfig, 1);
+  EXPECT_EQ(currentSettings.speedAvg, 10);
+}
+
+TEST_F(ConnectionTest, GpsThatStaysNilIsAskedFourTimesThenPoweredOff) {
+  sim::WatchConfig config;
+  config.gpsNilAnswers = 100;
+  Connect(config);
+  EXPECT_THAT(RequestIds(), ElementsAre(31, 1, 5, 11, 5, 67, 23, 26, 67, 23, 26, 67, 23, 26, 67,
+                                        23, 26, 24));
+  EXPECT_THAT(view.gpsVersions, ElementsAre("NIL"));
+  EXPECT_EQ(connection.linkConnected, 1);
+}
+
 TEST_F(ConnectionTest, GpsVersionIsAwaitedWhileTheGpsStarts) {
   sim::WatchConfig config;
   config.gpsNilAnswers = 3;
@@ -272,6 +292,46 @@ TEST(ConnectionTexts, PortNamesAndStamps) {
   EXPECT_EQ(FormatTimeStamp(t, true), "23:59:59");
   EXPECT_EQ(ProposedLogFileName("/data/", "kim", 12345, t),
             InData("kim_000012345_20140131_235959.sbp"));
+}
+
+// An answer of the watch, framed as it sends it.
+std::vector<uint8_t> Answer(uint8_t id, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> frame(payload.size() + kFrameOverhead);
+  BuildFrame(id, payload.data(), static_cast<uint16_t>(payload.size()), frame.data(), false);
+  return frame;
+}
+
+TEST(LoggerStatus, ShortAnswerFailsAndTakesNothingFromEarlierFrames) {
+  struct NoView : ConnectionView {
+    void ReadSettings() override {}
+    void ShowDeviceInfo() override {}
+    void ShowGpsVersion(const std::string&) override {}
+    void SetCaption(const std::string&) override {}
+    void SetProposedFileName(const std::string&) override {}
+  } view;
+  const std::vector<uint8_t> firmware = Answer(134, {'V', '1', 0});
+  // A whole status (7 points, capacity 4096, serial 777, user "ann") fills
+  // the receive buffer first.
+  const std::vector<uint8_t> whole = {7, 0, 0, 0, 0, 0x10, 0, 0, 0x09, 3, 0, 0, 'a', 'n', 'n', 0};
+  for (const std::vector<uint8_t>& shortStatus :
+       {std::vector<uint8_t>{}, std::vector<uint8_t>{5, 0, 0, 0, 0, 0x20, 0, 0, 1, 0, 0}}) {
+    SCOPED_TRACE(shortStatus.size());
+    test::ScriptedLink link;
+    connection = ConnectionState{};
+    link.ArriveIn(1, firmware);
+    link.ArriveIn(50, Answer(133, whole));
+    ASSERT_EQ(QueryDeviceInfo(view), 0);
+    ASSERT_EQ(connection.deviceSerialNo, 777u);
+    connection = ConnectionState{};
+    link.ArriveIn(1, firmware);
+    link.ArriveIn(50, Answer(133, shortStatus));
+    EXPECT_EQ(QueryDeviceInfo(view), 5);
+    EXPECT_EQ(link.ui.memoLines.back(), "Logger Status Query Error:Time Out!");
+    EXPECT_EQ(connection.deviceSerialNo, 0u);
+    EXPECT_EQ(connection.logPointCount, 0u);
+    EXPECT_EQ(connection.logCapacityBytes, 0u);
+    EXPECT_EQ(connection.deviceUserName, "");
+  }
 }
 
 }  // namespace

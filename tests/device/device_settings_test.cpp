@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "link/frame.h"
+#include "tests/support/scripted_link.h"
 #include "tests/support/simulated_link.h"
 
 namespace zq37 {
@@ -153,6 +155,41 @@ TEST(SettingsFailures, EachOperationSaysWhatFailed) {
     if (std::string(c.name).rfind("read", 0) == 0) {
       EXPECT_EQ(currentSettings.unit, 2) << c.name;  // nothing taken from a failed read
     }
+  }
+}
+
+// The settings answer 139 with this payload, as the watch would frame it.
+Bytes SettingsAnswer(const Bytes& payload) {
+  Bytes frame(payload.size() + kFrameOverhead);
+  BuildFrame(139, payload.data(), static_cast<uint16_t>(payload.size()), frame.data(), false);
+  return frame;
+}
+
+TEST(SettingsShortAnswer, IsAFailedReadThatTakesNothing) {
+  struct Case {
+    const char* name;
+    bool extended;
+    Bytes payload;
+  };
+  const Case cases[] = {
+      {"empty, short form", false, {}},
+      {"empty, long form", true, {}},
+      {"three bytes, short form", false, {1, 2, 3}},
+      {"short form where the long is kept", true, {1, 2, 1, 0x12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedLink link;
+    // A good long record first leaves its bytes in the receive buffer.
+    link.ArriveIn(1, SettingsAnswer({3, 0xF8, 1, 0x25, 2, 7, 0x33}));
+    ASSERT_EQ(ReadDeviceSettings(true), 0);
+    const DeviceSettings before = currentSettings;
+    link.ArriveIn(1, SettingsAnswer(c.payload));
+    EXPECT_EQ(ReadDeviceSettings(c.extended), 1);
+    EXPECT_THAT(link.ui.messages, ElementsAre("Settings read failed!"));
+    EXPECT_EQ(link.ui.memoLines.size(), 1u);  // only the first read's line
+    EXPECT_EQ(BoxIndicesOf(currentSettings), BoxIndicesOf(before));
+    EXPECT_EQ(currentSettings.language, before.language);
   }
 }
 

@@ -47,6 +47,32 @@ TEST(ComPort, WrapsTheRingInArrivalOrder) {
   EXPECT_EQ(FetchAll(activePort), crossing);
 }
 
+TEST(ComPort, AWrappedRingWithUnreadBytesFillsToItsLastFreeCell) {
+  test::ScriptedLink link;
+  activePort->readChunkSize = 128;
+  Bytes filler(kRingCapacity - 5, 0xEE);
+  link.ArriveIn(0, filler);
+  PollPort(200);
+  ASSERT_EQ(FetchAll(activePort).size(), filler.size());
+  // Unread bytes across the end: the write index now lies behind the read index.
+  Bytes kept;
+  for (uint32_t i = 0; i < kRingCapacity - 1; ++i) kept.push_back(static_cast<uint8_t>(i % 251));
+  link.ArriveIn(0, Bytes(kept.begin(), kept.begin() + 12));
+  PollOnce();
+  ASSERT_LT(activePort->writeIndex, activePort->readIndex);
+  // The rest fills every free cell but one, without an overrun.
+  link.ArriveIn(0, Bytes(kept.begin() + 12, kept.end()));
+  PollPort(200);
+  EXPECT_FALSE(activePort->overrun);
+  EXPECT_EQ(activePort->bytesLost, 0u);
+  // One byte more has no room.
+  link.ArriveIn(0, {0x77});
+  PollOnce();
+  EXPECT_TRUE(activePort->overrun);
+  EXPECT_EQ(activePort->bytesLost, 1u);
+  EXPECT_EQ(FetchAll(activePort), kept);
+}
+
 TEST(ComPort, PollPortOfZeroStillReadsOnce) {
   test::ScriptedLink link;
   PollPort(0);

@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Cat({Bytes(kAck.begin(), kAck.end() - 2), {0x11, 0xB3, 0x22, 0xB0, 0xB3}}),
                    1, 2, 0, 0, 0},
         ParserCase{"second_trailer_not_b3", WithByte(kAck, 8, 0xB4), 0, -1, 0, 0, 0},
-        ParserCase{"body_of_256", Frame(132, Bytes(255, 0x5A)), 1, 132, 0, 0, 0}),
+        ParserCase{"body_of_256", Frame(132, Bytes(255, 0x5A)), 1, 132, 0, 0, 0},
+        // 132 + 200 x FFh = C7BCh: only the low 15 bits travel, 47BCh.
+        ParserCase{"body_sum_over_8000h", Frame(132, Bytes(200, 0xFF)), 1, 132, 0, 0, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FrameParser, StopsAtTheCompletingByteOfACall) {

@@ -4,6 +4,7 @@
 
 #include "link/frame.h"
 #include "link/frame_io.h"
+#include "link/payload.h"
 #include "tests/support/scripted_link.h"
 
 namespace zq37 {
@@ -57,6 +58,32 @@ TEST(SendOperations, ARefusedWriteDoesNotHangAndIsReportedByWritePort) {
   EXPECT_FALSE(WritePort(activePort, &byte, 1));
   EXPECT_EQ(SendFrame(activePort, 12, &byte, 1), 0);  // always success; the wait tells
   EXPECT_FALSE(WritePort(nullptr, &byte, 1));
+}
+
+TEST(PayloadReader, ReadsOnlyInsideThePayloadWhateverTheOffset) {
+  const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+  const PayloadReader payload(bytes, sizeof bytes);
+  struct Case {
+    size_t offset;
+    bool u8, u16, u32;
+  };
+  const size_t huge = SIZE_MAX;
+  for (const Case& c : {Case{0, true, true, true}, Case{2, true, true, true},
+                        Case{3, true, true, false}, Case{5, true, false, false},
+                        Case{6, false, false, false}, Case{huge, false, false, false},
+                        Case{huge - 1, false, false, false}, Case{huge - 3, false, false, false}}) {
+    uint8_t v8 = 0xEE;
+    uint16_t v16 = 0xEEEE;
+    uint32_t v32 = 0xEEEEEEEE;
+    EXPECT_EQ(payload.U8(c.offset, v8), c.u8) << c.offset;
+    EXPECT_EQ(payload.U16(c.offset, v16), c.u16) << c.offset;
+    EXPECT_EQ(payload.U32(c.offset, v32), c.u32) << c.offset;
+    if (!c.u32) EXPECT_EQ(v32, 0xEEEEEEEEu) << c.offset;
+  }
+  uint32_t v = 0;
+  ASSERT_TRUE(payload.U32(2, v));
+  EXPECT_EQ(v, 0x06050403u);
+  EXPECT_EQ(payload.Text(huge, 10), "");
 }
 
 }  // namespace

@@ -94,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
                    f.lon = 5000000;
                  },
                  kRmc, "$GPRMC,123456.200,A,0030.0000,S,00030.0000,E,19.44,123.45,050314,,*21"},
+        // Less than a degree west of Greenwich: whole degrees 0, still west.
+        CellCase{"longitude_just_west_near_london",
+                 [](sim::LogFix& f) {
+                   f.lat = 515074000;
+                   f.lon = -1278000;
+                 },
+                 kRmc, "$GPRMC,123456.200,A,5130.4440,N,00007.6680,W,19.44,123.45,050314,,*22"},
         CellCase{"msec_over_999_in_the_sentence", [](sim::LogFix& f) { f.msec = 1234; }, kRmc,
                  "$GPRMC,123456.234,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2D"}),
     [](const auto& info) { return info.param.name; });

@@ -118,7 +118,8 @@ TEST(SbpRecords, StartAfterAHeaderAndIgnoreTrailingBytes) {
       std::copy_n(header.begin(), std::min<size_t>(c.size, header.size()), file.begin());
     }
     const SbpRecords records = FindSbpRecords(file.data(), c.size);
-    EXPECT_EQ(records.first, file.data() + (c.header ? 64 : 0));
+    // Never past the end of the buffer, even for a file cut inside its header.
+    EXPECT_EQ(records.first, file.data() + (c.header ? std::min<uint32_t>(c.size, 64) : 0));
     EXPECT_EQ(records.byteCount, c.recordBytes);
     EXPECT_EQ(records.count, c.count);
   }

@@ -16,7 +16,7 @@ TEST(SimOptions, DefaultsServeUnpacedAndOptionsReachTheWatch) {
        "46080", "--latency-us", "500", "--erase-ms", "10", "--drop-answer", "1",
        "--corrupt-checksum", "2", "--wrong-length", "3", "--noise", "4", "--stall-after", "5",
        "--vanish-after", "6", "--seed", "7", "--wrong-length-count", "8", "--false-starts", "9",
-       "--small-track-writes"},
+       "--small-track-writes", "--unplug-mid-answer", "10"},
       o);
   ASSERT_EQ(error, "");
   EXPECT_EQ(o.linkPath, "/tmp/w");
@@ -40,6 +40,7 @@ TEST(SimOptions, DefaultsServeUnpacedAndOptionsReachTheWatch) {
   EXPECT_EQ(o.config.seed, 7u);
   EXPECT_EQ(o.config.faults.wrongLengthCount, 8u);
   EXPECT_EQ(o.config.faults.falseStarts, 9u);
+  EXPECT_EQ(o.config.faults.unplugMidAnswer, 10u);
   EXPECT_FALSE(o.help);
 }
 

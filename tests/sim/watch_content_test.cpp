@@ -85,6 +85,15 @@ TEST(WatchLog, WrappedLogReadsBackInOrderAcrossTheEnd) {
   EXPECT_EQ(DownloadLog(watch), BuildSailingLog(c.seed, 1000));
 }
 
+TEST(WatchLog, EmptyLogReadsAsErasedFlash) {
+  WatchConfig c = UnpacedConfig();
+  c.logPoints = 0;
+  WatchModel watch(c);
+  EXPECT_EQ(Ask(watch, ReadMemory(0x10000, 64)).at(0).payload, Bytes(64, 0xFF));
+  const AreaInfo info = LogInfo(watch);
+  EXPECT_EQ(info.cycBlank, info.cycStart);
+}
+
 TEST(WatchLog, FullLogOfFourMebibytesDownloadsWhole) {
   WatchConfig c = UnpacedConfig();
   c.logPoints = 131072;

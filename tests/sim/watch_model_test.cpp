@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "sim/request_framer.h"
 #include "tests/sim/sim_test_util.h"
 
 namespace zq37::sim::test {
@@ -34,6 +35,30 @@ TEST(WatchModelRequests, KeepsEveryFrameAsWrittenInPieces) {
   ASSERT_EQ(watch.Requests().size(), 2u);
   EXPECT_EQ(watch.Requests()[0], frame);
   EXPECT_EQ(watch.Requests()[1], sync);
+}
+
+TEST(WatchModelRequests, ARequestThatCannotCompleteDoesNotBlockTheNextOne) {
+  struct Case {
+    const char* name;
+    Bytes head;
+    uint64_t syncAtUs;
+  };
+  const Case cases[] = {
+      // Longer than any request: not a request at all.
+      {"huge length", {0xA0, 0xA2, 0xFC, 0x7F}, 10},
+      // A track write cut short, then a pause longer than the watch waits.
+      {"bytes stop coming", {0xA0, 0xA2, 0xF7, 0x00, 0x1D, 0x00, 0x10}, kRequestGapUs + 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WatchModel watch(Instant());
+    watch.HostWrite(c.head.data(), c.head.size(), 0);
+    const Bytes sync = Request(1);
+    watch.HostWrite(sync.data(), sync.size(), c.syncAtUs);
+    ASSERT_FALSE(watch.Requests().empty());
+    EXPECT_EQ(watch.Requests().back(), sync);
+    EXPECT_EQ(ReadAll(watch, c.syncAtUs + 1000), kAck);
+  }
 }
 
 TEST(WatchModelTiming, ByteKIsDueAtLatencyPlusKOverRate) {
@@ -193,6 +218,19 @@ TEST(WatchModelFaults, VanishAfterTheAnswerHasGoneOut) {
   EXPECT_TRUE(watch.Vanished());
   EXPECT_TRUE(Ask(watch, sync, 2'000'000).empty());
   EXPECT_EQ(watch.Requests().size(), 2u) << "nothing reaches an unplugged watch";
+  EXPECT_EQ(watch.NextByteTimeUs(), std::nullopt);
+}
+
+TEST(WatchModelFaults, UnpluggedHalfwayThroughAnAnswer) {
+  WatchConfig c = Instant();
+  c.faults.unplugMidAnswer = 2;
+  WatchModel watch(c);
+  const Bytes sync = Request(1);
+  watch.HostWrite(sync.data(), sync.size(), 0);
+  EXPECT_EQ(ReadAll(watch, 1000), kAck);
+  watch.HostWrite(sync.data(), sync.size(), 2000);
+  EXPECT_EQ(ReadAll(watch, 1'000'000), Bytes(kAck.begin(), kAck.begin() + 4));
+  EXPECT_TRUE(watch.Vanished());
   EXPECT_EQ(watch.NextByteTimeUs(), std::nullopt);
 }
 

@@ -1,0 +1,153 @@
+// Writes the seed inputs of every fuzz target into DIR/<target>/: frames and
+// answers of the simulated watch, the requests of a host, and logs from the
+// simulated sailing session, in the shapes each target reads.
+//
+//   fuzz_seeds DIR
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/message_ids.h"
+#include "logdata/sbp_header.h"
+#include "sim/sailing_session.h"
+#include "sim/watch_device.h"
+#include "sim/watch_model.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+Bytes Frame(uint8_t id, const Bytes& payload) {
+  Bytes out(payload.size() + zq37::kFrameOverhead);
+  zq37::BuildFrame(id, payload.data(), static_cast<uint16_t>(payload.size()), out.data(), false);
+  return out;
+}
+
+Bytes Cat(const std::vector<Bytes>& parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+void Write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+  fs::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Requests a host sends, with the payloads the programs use.
+std::vector<std::pair<std::string, Bytes>> HostRequests() {
+  using namespace zq37;
+  return {
+      {"sync", Frame(kMsgSync, {})},
+      {"pc_link", Frame(kMsgEnterPcLink, {})},
+      {"firmware", Frame(kMsgDeviceInfo, {kInfoFirmwareVersion})},
+      {"status", Frame(kMsgDeviceInfo, {kInfoLoggerStatus})},
+      {"settings", Frame(kMsgReadSettings, {})},
+      {"write_settings", Frame(kMsgWriteSettings, {0, 2, 1, 0x12, 0, 10, 0})},
+      {"log_area", Frame(kMsgLogAreaInfo, {})},
+      {"read_memory", Frame(kMsgReadMemory, {0x00, 0x00, 0x01, 0x00, 0x00, 0x01})},
+      {"top_speeds", Frame(kMsgReadTopSpeeds, {})},
+      {"poi", Frame(kMsgReadPoi, {1})},
+      {"self_test", Frame(kMsgSelfTest, {0xFF, 0x03, 0, 0})},
+      {"versions", Frame(kMsgVersions, {})},
+      {"user_name", Frame(kMsgDeviceInfo, {kInfoSetUserName, 'a', 'n', 'n', 0})},
+      {"sbp_header", Frame(kMsgSbpHeader, {})},
+      {"erase", Frame(kMsgDeviceInfo, {kInfoQuickErase})},
+  };
+}
+
+// The watch's answer payloads to a request, as the simulated watch gives them.
+std::vector<zq37::sim::Reply> Answers(const Bytes& request) {
+  zq37::sim::WatchConfig config = zq37::sim::DemoWatchConfig();
+  config.logPoints = 40;
+  zq37::sim::WatchDevice device(config);
+  return device.Handle(request[4], request.data() + 5, request.size() - zq37::kFrameOverhead, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+    return 2;
+  }
+  const fs::path root = argv[1];
+  const auto requests = HostRequests();
+
+  // The receive path: every answer as the watch frames it, one and several
+  // in a row, behind three steering bytes (ring, chunk size, spacing); the
+  // parser alone takes them behind one (the size of its calls).
+  Bytes all = {60, 15, 1};
+  for (const auto& [name, request] : requests) {
+    Bytes wire = {50, 127, 1};
+    for (const zq37::sim::Reply& r : Answers(request)) {
+      const Bytes f = Frame(r.id, r.payload);
+      wire.insert(wire.end(), f.begin(), f.end());
+      all.insert(all.end(), f.begin(), f.end());
+    }
+    Write(root / "frame_ring", name, wire);
+  }
+  Write(root / "frame_ring", "all_answers_small_ring",
+        Cat({{10, 3, 0}, Bytes(all.begin() + 3, all.end())}));
+  Write(root / "frame_ring", "all_answers", all);
+  Write(root / "frame_parser", "all_answers_by_byte",
+        Cat({{0}, Bytes(all.begin() + 3, all.end())}));
+  Write(root / "frame_parser", "all_answers_in_calls",
+        Cat({{100}, Bytes(all.begin() + 3, all.end())}));
+
+  // The log: a header and the sailing session, and the session alone.
+  const Bytes session = zq37::sim::BuildSailingLog(37, 16);
+  std::array<uint8_t, zq37::kSbpHeaderSize> header{};
+  zq37::BuildSbpHeader({"kim", 12345, 1, "V1.52G"}, header);
+  Write(root / "sbp_log", "with_header", Cat({Bytes(header.begin(), header.end()), session}));
+  Write(root / "sbp_log", "records_only", session);
+
+  // The answers: operation number, then (steer, length, payload) per answer.
+  auto answer = [](uint8_t steer, const Bytes& payload) {
+    return Cat({{steer, static_cast<uint8_t>(payload.size())}, payload});
+  };
+  auto payloadOf = [&](const std::string& name) {
+    for (const auto& [n, request] : requests)
+      if (n == name) return Answers(request).front().payload;
+    return Bytes{};
+  };
+  const Bytes firmware = payloadOf("firmware"), status = payloadOf("status");
+  const Bytes settings = payloadOf("settings"), area = payloadOf("log_area");
+  const Bytes speeds = payloadOf("top_speeds"), poi = payloadOf("poi");
+  const Bytes versions = payloadOf("versions");
+  const fs::path answers = root / "watch_answers";
+  Write(answers, "identity", Cat({{0}, answer(2, firmware), answer(2, status)}));
+  Write(answers, "settings_short",
+        Cat({{1}, answer(0, Bytes(settings.begin(), settings.begin() + 4))}));
+  Write(answers, "settings_long", Cat({{2}, answer(0, settings)}));
+  Write(answers, "log_area", Cat({{3}, answer(0, area)}));
+  Write(answers, "top_speeds", Cat({{4}, answer(0, speeds)}));
+  Write(answers, "pois",
+        Cat({{5}, answer(0, poi), answer(0, poi), answer(0, poi), answer(0, poi)}));
+  Write(answers, "self_test",
+        Cat({{6},
+             answer(1, {}),
+             Cat({{0xF0, 147, 4}, {0xFF, 3, 0, 0}}),
+             answer(0, {0xA7, 1}),
+             answer(0, versions)}));
+  Write(answers, "versions", Cat({{7}, answer(0, versions)}));
+
+  // The watch: requests in pieces, (gap ms, length, bytes) each.
+  const fs::path sim = root / "sim_requests";
+  Bytes session_requests = {1, 40};
+  for (const auto& [name, request] : requests) {
+    Write(sim, name, Cat({{0, 40, 0, static_cast<uint8_t>(request.size())}, request}));
+    const Bytes piece = Cat({{5, static_cast<uint8_t>(request.size())}, request});
+    session_requests.insert(session_requests.end(), piece.begin(), piece.end());
+  }
+  Write(sim, "whole_session", session_requests);
+  return 0;
+}
