@@ -2,21 +2,40 @@
 
 namespace zq37 {
 
-void AppendCsvRow(std::span<const std::string_view> cells, std::string& out) {
+namespace {
+
+// Writes the row from `p` on; room for the worst case (every character a
+// quote) is the caller's. Returns the end.
+char* WriteCsvRow(std::span<const std::string_view> cells, char* p) {
   for (size_t i = 0; i < cells.size(); ++i) {
-    if (i > 0) out += ',';
-    out += '"';
-    // Cells seldom hold a quote: copy the runs between quotes whole.
-    std::string_view rest = cells[i];
-    for (size_t quote = rest.find('"'); quote != std::string_view::npos; quote = rest.find('"')) {
-      out.append(rest.data(), quote + 1);
-      out += '"';
-      rest.remove_prefix(quote + 1);
+    if (i > 0) *p++ = ',';
+    *p++ = '"';
+    for (const char c : cells[i]) {
+      *p++ = c;
+      if (c == '"') *p++ = '"';
     }
-    out.append(rest.data(), rest.size());
-    out += '"';
+    *p++ = '"';
   }
-  out += "\r\n";
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+}  // namespace
+
+void AppendCsvRow(std::span<const std::string_view> cells, std::string& out) {
+  // A large table is millions of cells: a row is put together in one piece
+  // and appended once, which costs less than growing the string cell by cell.
+  size_t room = 2;
+  for (const std::string_view cell : cells) room += 2 * cell.size() + 3;
+  char row[4096];
+  if (room <= sizeof row) {
+    out.append(row, static_cast<size_t>(WriteCsvRow(cells, row) - row));
+    return;
+  }
+  std::string wide(room, '\0');
+  wide.resize(static_cast<size_t>(WriteCsvRow(cells, wide.data()) - wide.data()));
+  out += wide;
 }
 
 std::string FormatCsvRow(std::span<const std::string_view> cells) {
