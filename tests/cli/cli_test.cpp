@@ -30,7 +30,7 @@ CliRun Zq37(const std::string& args) { return zq37::test::RunZq37(args); }
 
 // Standard output and standard error apart.
 CliRun Zq37Split(const std::string& args) {
-  return zq37::test::RunZq37(args, {.stderrMode = zq37::test::Stderr::kApart});
+  return zq37::test::RunZq37(args, {.folder = {}, .stderrMode = zq37::test::Stderr::kApart});
 }
 
 TEST(Zq37Cli, UsesThePortOfTheLastGoodConnection) {

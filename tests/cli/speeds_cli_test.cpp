@@ -18,8 +18,8 @@ namespace {
 using zq37::test::CliRun;
 
 CliRun Zq37(const std::string& args, bool withStderr = true) {
-  return zq37::test::RunZq37(
-      args, {.stderrMode = withStderr ? zq37::test::Stderr::kMerged : zq37::test::Stderr::kDropped});
+  const auto stderrMode = withStderr ? zq37::test::Stderr::kMerged : zq37::test::Stderr::kDropped;
+  return zq37::test::RunZq37(args, {.folder = {}, .stderrMode = stderrMode});
 }
 
 std::string WriteSession(const zq37::test::SyntheticSession& session, const char* name) {

@@ -78,7 +78,9 @@ TEST(PayloadReader, ReadsOnlyInsideThePayloadWhateverTheOffset) {
     EXPECT_EQ(payload.U8(c.offset, v8), c.u8) << c.offset;
     EXPECT_EQ(payload.U16(c.offset, v16), c.u16) << c.offset;
     EXPECT_EQ(payload.U32(c.offset, v32), c.u32) << c.offset;
-    if (!c.u32) EXPECT_EQ(v32, 0xEEEEEEEEu) << c.offset;
+    if (!c.u32) {
+      EXPECT_EQ(v32, 0xEEEEEEEEu) << c.offset;
+    }
   }
   uint32_t v = 0;
   ASSERT_TRUE(payload.U32(2, v));
