@@ -15,6 +15,7 @@
 #include "link/message_ids.h"
 #include "logdata/sbp_header.h"
 #include "sim/sailing_session.h"
+#include "sim/track_image.h"
 #include "sim/watch_device.h"
 #include "sim/watch_model.h"
 
@@ -109,6 +110,14 @@ int main(int argc, char** argv) {
   zq37::BuildSbpHeader({"kim", 12345, 1, "V1.52G"}, header);
   Write(root / "sbp_log", "with_header", Cat({Bytes(header.begin(), header.end()), session}));
   Write(root / "sbp_log", "records_only", session);
+
+  // The track memory: each area of the simulated watch's three recorded
+  // tracks and its empty fourth, taken whole (the first byte: no limit).
+  const Bytes image = zq37::sim::BuildTrackImage(7);
+  for (int t = 0; t < 4; ++t) {
+    const auto area = image.begin() + t * 16384;
+    Write(root / "track_image", "area" + std::to_string(t), Cat({{255}, Bytes(area, area + 16384)}));
+  }
 
   // The answers: operation number, then (steer, length, payload) per answer.
   auto answer = [](uint8_t steer, const Bytes& payload) {
