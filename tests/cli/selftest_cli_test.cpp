@@ -12,7 +12,7 @@
 #include <string>
 
 #include "sim/sim_process.h"
-#include "tests/cli/zq37_runner.h"
+#include "tests/cli/zq37_in_own_folder.h"
 
 namespace {
 
@@ -22,23 +22,7 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-class SelfTestCommand : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zq37_cli_selftest_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  // In the test's folder, which is also its settings folder.
-  CliRun Zq37(const std::string& args) {
-    return zq37::test::RunZq37(args + " </dev/null",
-                               {.folder = folder_, .stderrMode = zq37::test::Stderr::kApart});
-  }
-  std::filesystem::path folder_;
-};
+class SelfTestCommand : public zq37::test::Zq37InOwnFolder {};
 
 TEST_F(SelfTestCommand, BoardItemsPassOnTheSimulatedWatch) {
   const CliRun run = Zq37("selftest --simulate --items rtc,SFM_ID,battery,gps_rmc");
