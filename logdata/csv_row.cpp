@@ -1,5 +1,7 @@
 #include "logdata/csv_row.h"
 
+#include <cstring>
+
 namespace zq37 {
 
 namespace {
@@ -10,9 +12,16 @@ char* WriteCsvRow(std::span<const std::string_view> cells, char* p) {
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) *p++ = ',';
     *p++ = '"';
-    for (const char c : cells[i]) {
-      *p++ = c;
-      if (c == '"') *p++ = '"';
+    const std::string_view cell = cells[i];
+    if (cell.find('"') == std::string_view::npos) {
+      // Almost every cell: numbers, dates and sentences hold no quote.
+      std::memcpy(p, cell.data(), cell.size());
+      p += cell.size();
+    } else {
+      for (const char c : cell) {
+        *p++ = c;
+        if (c == '"') *p++ = '"';
+      }
     }
     *p++ = '"';
   }

@@ -9,8 +9,61 @@
 
 namespace zq37 {
 
+namespace {
+
+constexpr uint64_t kPowersOfTen[] = {1,          10,          100,          1000,         10000,
+                                     100000,     1000000,     10000000,     100000000,    1000000000};
+
+// "00" to "99": two digits per division halves the divisions.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int DigitCount(uint64_t value) {
+  int count = 1;
+  for (; value >= 10000; value /= 10000) count += 4;
+  if (value >= 1000) return count + 3;
+  if (value >= 100) return count + 2;
+  return value >= 10 ? count + 1 : count;
+}
+
+// Writes the decimal digits of value so that they end just before `end`.
+void WriteDigitsBefore(uint64_t value, char* end) {
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(end - 2, kDigitPairs + 2 * value, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+}
+
+}  // namespace
+
+char* FixedText::StartNumber(bool negative, int digitCount, int minWidth, char padding) {
+  // Zero padding goes between the sign and the digits, space padding before
+  // the sign, as printf puts them; the sign counts in the width.
+  const int width = digitCount + (negative ? 1 : 0);
+  const size_t pad = minWidth > width ? static_cast<size_t>(minWidth - width) : 0;
+  if (size_ + pad + static_cast<size_t>(width) > kCapacity) return nullptr;
+  char* p = text_ + size_;
+  // Most numbers need no padding or a character or two: no call for them.
+  if (padding != '0') {
+    for (size_t i = 0; i < pad; ++i) *p++ = padding;
+  }
+  if (negative) *p++ = '-';
+  if (padding == '0') {
+    for (size_t i = 0; i < pad; ++i) *p++ = '0';
+  }
+  size_ = static_cast<size_t>(p - text_) + static_cast<size_t>(digitCount);
+  return p;
+}
+
 void FixedText::AppendPadded(const char* digits, size_t count, int minWidth, char padding) {
-  // Zero padding goes between the sign and the digits, as printf puts it.
   const bool negative = count > 0 && digits[0] == '-';
   if (negative && padding == '0') {
     Append('-');
@@ -28,9 +81,32 @@ void FixedText::AppendPadded(const char* digits, size_t count, int minWidth, cha
 }
 
 FixedText& FixedText::AppendLongDecimal(int64_t value, int minWidth, char padding) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  AppendPadded(digits, static_cast<size_t>(end - digits), minWidth, padding);
+  const bool negative = value < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const int digitCount = DigitCount(magnitude);
+  if (char* digits = StartNumber(negative, digitCount, minWidth, padding)) {
+    WriteDigitsBefore(magnitude, digits + digitCount);
+    return *this;
+  }
+  // Too long for the room left: as much of it as fits.
+  FixedText whole;
+  whole.AppendLongDecimal(value, std::min(minWidth, 64), padding);
+  return Append(whole.View());
+}
+
+FixedText& FixedText::AppendDigits(uint32_t value, int count) {
+  // A value too long for its field is written whole, as printf would.
+  if (count < 1 || count > 9 || value >= kPowersOfTen[count] ||
+      size_ + static_cast<size_t>(count) > kCapacity) {
+    return AppendLongDecimal(value, count, '0');
+  }
+  char* p = text_ + size_ + count;
+  size_ += static_cast<size_t>(count);
+  for (; count >= 2; count -= 2, value /= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (value % 100), 2);
+  }
+  if (count == 1) p[-1] = static_cast<char>('0' + value % 10);
   return *this;
 }
 
@@ -41,17 +117,10 @@ FixedText& FixedText::AppendHex(uint32_t value, int digits) {
   return *this;
 }
 
-namespace {
-
-constexpr uint64_t kPowersOfTen[] = {1,          10,          100,          1000,         10000,
-                                     100000,     1000000,     10000000,     100000000,    1000000000};
-
-// The value rounded to `precision` decimals and scaled by 10^precision,
-// exactly as printf rounds it: the double is an integer mantissa times a
-// power of two, so the scaled value is an exact 128-bit fraction, rounded
-// half to even. Only for |value| below 2^32 and up to 9 decimals, where
-// every figure of a log lies; nothing otherwise.
-std::optional<uint64_t> ScaledExactly(double magnitude, int precision) {
+// The double is an integer mantissa times a power of two, so the scaled
+// value is an exact 128-bit fraction, rounded half to even as printf rounds
+// the exact binary value.
+std::optional<uint64_t> RoundedToDecimals(double magnitude, int precision) {
   if (!(magnitude < 4294967296.0) || precision < 0 || precision > 9) return std::nullopt;
   // magnitude = mantissa x 2^exponent, exactly, from the double's own bits.
   const auto bits = std::bit_cast<uint64_t>(magnitude);
@@ -73,47 +142,38 @@ std::optional<uint64_t> ScaledExactly(double magnitude, int precision) {
   return quotient + (up ? 1 : 0);
 }
 
-// Writes scaled / 10^P, a point and P decimals; returns the characters
-// written. One function per precision, so that every division is by a
-// constant.
-template <int P>
-size_t WriteScaled(uint64_t scaled, char* out) {
-  constexpr uint64_t kScale = kPowersOfTen[P];
-  const uint64_t whole = scaled / kScale;
-  uint64_t decimals = scaled - whole * kScale;
-  char* p = std::to_chars(out, out + 24, whole).ptr;
-  if constexpr (P > 0) {
-    *p++ = '.';
-    for (int i = P - 1; i >= 0; --i, decimals /= 10) p[i] = static_cast<char>('0' + decimals % 10);
-    p += P;
-  }
-  return static_cast<size_t>(p - out);
-}
-
-using ScaledWriter = size_t (*)(uint64_t, char*);
-constexpr ScaledWriter kScaledWriters[] = {
-    WriteScaled<0>, WriteScaled<1>, WriteScaled<2>, WriteScaled<3>, WriteScaled<4>,
-    WriteScaled<5>, WriteScaled<6>, WriteScaled<7>, WriteScaled<8>, WriteScaled<9>};
-
-}  // namespace
-
 FixedText& FixedText::AppendFixed(double value, int precision, int minWidth, char padding) {
-  char digits[64];
-  size_t count = 0;
-  if (const std::optional<uint64_t> scaled = ScaledExactly(std::fabs(value), precision)) {
-    // printf keeps the sign of a negative value that rounds to zero.
-    if (std::signbit(value)) digits[count++] = '-';
-    count += kScaledWriters[precision](*scaled, digits + count);
-  } else {
-    // to_chars rounds the exact binary value correctly, as glibc's printf
-    // does, and never looks at the locale.
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
-    // Only values far beyond any coordinate or speed overflow the digits.
-    if (result.ec != std::errc()) return Append('?');
-    count = static_cast<size_t>(result.ptr - digits);
+  if (const std::optional<uint64_t> scaled = RoundedToDecimals(std::fabs(value), precision)) {
+    // At least one digit before the point; printf keeps the sign of a
+    // negative value that rounds to zero.
+    const int digitCount = std::max(DigitCount(*scaled), precision + 1);
+    const int textCount = digitCount + (precision > 0 ? 1 : 0);
+    if (char* text = StartNumber(std::signbit(value), textCount, minWidth, padding)) {
+      char* p = text + textCount;
+      uint64_t digits = *scaled;
+      int decimals = precision;
+      for (; decimals >= 2; decimals -= 2, digits /= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (digits % 100), 2);
+      }
+      if (decimals == 1) {
+        *--p = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+      }
+      if (precision > 0) *--p = '.';
+      WriteDigitsBefore(digits, p);
+      return *this;
+    }
   }
-  AppendPadded(digits, count, minWidth, padding);
+  // Beyond the exact range, or longer than the room left.
+  // to_chars rounds the exact binary value correctly, as glibc's printf
+  // does, and never looks at the locale.
+  char digits[64];
+  const auto result =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+  // Only values far beyond any coordinate or speed overflow the digits.
+  if (result.ec != std::errc()) return Append('?');
+  AppendPadded(digits, static_cast<size_t>(result.ptr - digits), minWidth, padding);
   return *this;
 }
 

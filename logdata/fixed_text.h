@@ -9,10 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace zq37 {
+
+// `magnitude` (zero or more) rounded to `precision` decimals exactly as printf
+// rounds it, times 10^precision: 2.675 at 2 decimals is 267, the double
+// lying just below 2.675. Nothing for 2^32 and above or more than 9 decimals.
+std::optional<uint64_t> RoundedToDecimals(double magnitude, int precision);
 
 class FixedText {
  public:
@@ -60,9 +66,16 @@ class FixedText {
   // `precision` decimals, rounded as printf rounds, at least minWidth
   // characters.
   FixedText& AppendFixed(double value, int precision, int minWidth = 0, char padding = '0');
+  // "%0*u": `count` digits with zeros in front, for a field whose width is
+  // known (a longer value is written whole).
+  FixedText& AppendDigits(uint32_t value, int count);
 
  private:
   FixedText& AppendLongDecimal(int64_t value, int minWidth, char padding);
+  // Writes the padding and the sign of a number of digitCount characters and
+  // takes room for them; returns where they go, or nullptr when the whole
+  // number would not fit (nothing written then).
+  char* StartNumber(bool negative, int digitCount, int minWidth, char padding);
   void AppendPadded(const char* digits, size_t count, int minWidth, char padding);
 
   char text_[kCapacity];

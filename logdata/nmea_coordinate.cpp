@@ -10,16 +10,18 @@ void AppendNmeaCoordinate(FixedText& out, int32_t tenMillionths, CoordinateAxis 
   // The whole degrees, truncated toward zero; |lat| and |lon| of an i32 in
   // 1e-7 degree stay below 215.
   int wholeDegrees = std::abs(static_cast<int16_t>(degrees));
-  FixedText minutes;
-  minutes.AppendFixed(std::fabs(degrees - static_cast<int16_t>(degrees)) * 60, 4, 7);
-  if (minutes.View() == "60.0000") {
+  // The minutes lie below 60; rounded to four decimals they are 0 to
+  // 600000, and a full 60 is carried into the degrees.
+  uint64_t minutes =
+      RoundedToDecimals(std::fabs(degrees - static_cast<int16_t>(degrees)) * 60, 4).value_or(0);
+  if (minutes == 600000) {
     ++wholeDegrees;
-    minutes.Clear();
-    minutes.Append("00.0000");
+    minutes = 0;
   }
   const bool latitude = axis == CoordinateAxis::kLatitude;
   out.AppendDecimal(wholeDegrees, latitude ? 2 : 3, '0');
-  out.Append(minutes.View());
+  const auto minuteDigits = static_cast<uint32_t>(minutes);
+  out.AppendDigits(minuteDigits / 10000, 2).Append('.').AppendDigits(minuteDigits % 10000, 4);
   if (latitude) {
     out.Append(degrees >= 0 ? ",N" : ",S");
   } else {

@@ -1,9 +1,12 @@
 // The NMEA checksum and the decimals of the sentences.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "logdata/fixed_text.h"
 #include "logdata/nmea_checksum.h"
@@ -50,6 +53,16 @@ TEST(FixedText, DecimalsMatchPrintfInTheCLocale) {
     EXPECT_EQ(built(v, 4, 7), printed(v, 4, 7)) << v;
     EXPECT_EQ(built(v, 2, 0), printed(v, 2, 0)) << v;
   }
+  // The track file's "%10.6f" and "%15.7f" pad with spaces before the sign.
+  for (const double v : {-0.5, -179.9999999, 45.1234565, -1e-9, 40000.123456789}) {
+    for (const auto& [precision, width] : {std::pair{6, 10}, std::pair{7, 15}, std::pair{0, 3}}) {
+      char printed[64];
+      std::snprintf(printed, sizeof printed, "%*.*f", width, precision, v);
+      FixedText text;
+      text.AppendFixed(v, precision, width, ' ');
+      EXPECT_EQ(text.View(), printed) << v << " %" << width << "." << precision << "f";
+    }
+  }
   // Every minutes value a coordinate can give, sampled, and every speed.
   std::mt19937 random(37);
   std::uniform_int_distribution<int32_t> coordinate(-1800000000, 1800000000);
@@ -69,6 +82,44 @@ TEST(FixedText, IntegersPadLikePrintf) {
   text.AppendDecimal(-5, 9, '0').Append('|').AppendDecimal(-5, 4).Append('|');
   text.AppendDecimal(1234, 2, '0').Append('|').AppendHex(0, 8).Append('|').AppendHex(0xDEADBEEF, 8);
   EXPECT_EQ(text.View(), "-00000005|  -5|1234|00000000|deadbeef");
+  text.Clear();
+  text.AppendDigits(7, 4).Append('|').AppendDigits(0, 1).Append('|').AppendDigits(123456789, 9);
+  text.Append('|').AppendDigits(12345, 4).Append('|').AppendDigits(5, 12);
+  EXPECT_EQ(text.View(), "0007|0|123456789|12345|000000000005");
+  // Every digit count, both signs, both paddings, widths below and above.
+  std::vector<int64_t> values = {INT64_MIN, INT64_MAX, INT32_MIN, INT32_MAX};
+  int64_t power = 1;  // 10^0 to 10^18
+  for (int exponent = 0; exponent <= 18; ++exponent) {
+    for (const int64_t v : {power - 1, power, power + 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+    if (exponent < 18) power *= 10;
+  }
+  for (const int64_t v : values) {
+    for (const int width : {0, 1, 2, 3, 8, 12, 25}) {
+      for (const char padding : {' ', '0'}) {
+        char printed[64];
+        std::snprintf(printed, sizeof printed, padding == '0' ? "%0*lld" : "%*lld", width,
+                      static_cast<long long>(v));
+        FixedText built;
+        built.AppendDecimal(v, width, padding);
+        ASSERT_EQ(built.View(), printed) << v << " width " << width << " padding '" << padding << "'";
+      }
+    }
+  }
+}
+
+// A text that runs out of room keeps what fits, whatever is appended.
+TEST(FixedText, KeepsWhatFitsWhenFull) {
+  FixedText text;
+  text.Append(std::string(FixedText::kCapacity - 5, 'x'));
+  text.AppendDecimal(-1234567, 12);
+  EXPECT_EQ(text.View().substr(FixedText::kCapacity - 5), "    -");
+  text.Clear();
+  text.Append(std::string(FixedText::kCapacity - 3, 'x'));
+  text.AppendFixed(-12.5, 2);
+  EXPECT_EQ(text.View().substr(FixedText::kCapacity - 3), "-12");
 }
 
 }  // namespace
