@@ -29,10 +29,18 @@ int DigitCount(uint64_t value) {
 }
 
 // Writes the decimal digits of value so that they end just before `end`.
+// Four digits per step: the two pairs of a step are worked out apart from
+// the division that leads to the next step, so they overlap with it.
 void WriteDigitsBefore(uint64_t value, char* end) {
-  while (value >= 100) {
+  for (; value >= 10000; end -= 4) {
+    const auto four = static_cast<uint32_t>(value % 10000);
+    value /= 10000;
+    std::memcpy(end - 4, kDigitPairs + 2 * (four / 100), 2);
+    std::memcpy(end - 2, kDigitPairs + 2 * (four % 100), 2);
+  }
+  if (value >= 100) {
+    std::memcpy(end - 2, kDigitPairs + 2 * (value % 100), 2);
     end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
     value /= 100;
   }
   if (value >= 10) {
