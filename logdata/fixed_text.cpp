@@ -14,6 +14,8 @@ namespace {
 constexpr uint64_t kPowersOfTen[] = {1,          10,          100,          1000,         10000,
                                      100000,     1000000,     10000000,     100000000,    1000000000};
 
+constexpr double kPowersOfTenAsDoubles[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 // "00" to "99": two digits per division halves the divisions.
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -96,6 +98,10 @@ FixedText& FixedText::AppendLongDecimal(int64_t value, int minWidth, char paddin
     WriteDigitsBefore(magnitude, digits + digitCount);
     return *this;
   }
+  return AppendClipped(value, minWidth, padding);
+}
+
+FixedText& FixedText::AppendClipped(int64_t value, int minWidth, char padding) {
   // Too long for the room left: as much of it as fits.
   FixedText whole;
   whole.AppendLongDecimal(value, std::min(minWidth, 64), padding);
@@ -129,7 +135,18 @@ FixedText& FixedText::AppendHex(uint32_t value, int digits) {
 // value is an exact 128-bit fraction, rounded half to even as printf rounds
 // the exact binary value.
 std::optional<uint64_t> RoundedToDecimals(double magnitude, int precision) {
-  if (!(magnitude < 4294967296.0) || precision < 0 || precision > 9) return std::nullopt;
+  if (!(magnitude >= 0 && magnitude < 4294967296.0) || precision < 0 || precision > 9) {
+    return std::nullopt;
+  }
+  // Mostly the scaled double settles it: below 2^31 its rounding error is
+  // under 2^-22, so unless its fraction lies within 2^-20 of one half, it
+  // rounds to the integer the exact value rounds to.
+  const double scaledDouble = magnitude * kPowersOfTenAsDoubles[precision];
+  if (scaledDouble < 2147483648.0) {
+    const auto whole = static_cast<uint64_t>(scaledDouble);
+    const double fraction = scaledDouble - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) > 0x1p-20) return whole + (fraction > 0.5 ? 1 : 0);
+  }
   // magnitude = mantissa x 2^exponent, exactly, from the double's own bits.
   const auto bits = std::bit_cast<uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
@@ -173,6 +190,10 @@ FixedText& FixedText::AppendFixed(double value, int precision, int minWidth, cha
       return *this;
     }
   }
+  return AppendFixedAnyValue(value, precision, minWidth, padding);
+}
+
+FixedText& FixedText::AppendFixedAnyValue(double value, int precision, int minWidth, char padding) {
   // Beyond the exact range, or longer than the room left.
   // to_chars rounds the exact binary value correctly, as glibc's printf
   // does, and never looks at the locale.

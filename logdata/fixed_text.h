@@ -17,7 +17,8 @@ namespace zq37 {
 
 // `magnitude` (zero or more) rounded to `precision` decimals exactly as printf
 // rounds it, times 10^precision: 2.675 at 2 decimals is 267, the double
-// lying just below 2.675. Nothing for 2^32 and above or more than 9 decimals.
+// lying just below 2.675. Nothing for a negative value, 2^32 and above, or
+// more than 9 decimals.
 std::optional<uint64_t> RoundedToDecimals(double magnitude, int precision);
 
 class FixedText {
@@ -77,6 +78,11 @@ class FixedText {
   // number would not fit (nothing written then).
   char* StartNumber(bool negative, int digitCount, int minWidth, char padding);
   void AppendPadded(const char* digits, size_t count, int minWidth, char padding);
+  // The rare cases, kept out of the common paths: a number longer than the
+  // room left, and a value beyond the exact rounding.
+  [[gnu::cold]] FixedText& AppendClipped(int64_t value, int minWidth, char padding);
+  [[gnu::cold]] FixedText& AppendFixedAnyValue(double value, int precision, int minWidth,
+                                               char padding);
 
   char text_[kCapacity];
   size_t size_ = 0;

@@ -1,6 +1,7 @@
 // The NMEA checksum and the decimals of the sentences.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -70,6 +71,16 @@ TEST(FixedText, DecimalsMatchPrintfInTheCLocale) {
     const double degrees = coordinate(random) * 1e-7;
     const double minutes = (degrees - static_cast<int16_t>(degrees)) * 60 * (degrees < 0 ? -1 : 1);
     ASSERT_EQ(built(minutes, 4, 7), printed(minutes, 4, 7)) << minutes;
+  }
+  // Values a few units in the last place from a half at every precision:
+  // the scaled double alone cannot tell which way these round.
+  std::uniform_int_distribution<uint32_t> units(0, 2000000000);
+  for (int i = 0; i < 20000; ++i) {
+    const int precision = i % 10;
+    const double scale = std::pow(10.0, precision);
+    double v = (units(random) + 0.5) / scale;
+    for (int step = i % 7; step > 0; --step) v = std::nextafter(v, i % 2 ? 0.0 : 1e10);
+    ASSERT_EQ(built(v, precision, 0), printed(v, precision, 0)) << v << " at " << precision;
   }
   for (uint32_t sog = 0; sog <= 0xFFFF; ++sog) {
     const double knots = (sog * 36) / 1852.0;
