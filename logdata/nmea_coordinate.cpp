@@ -19,7 +19,7 @@ void AppendNmeaCoordinate(FixedText& out, int32_t tenMillionths, CoordinateAxis 
     minutes = 0;
   }
   const bool latitude = axis == CoordinateAxis::kLatitude;
-  out.AppendDecimal(wholeDegrees, latitude ? 2 : 3, '0');
+  out.AppendDigits(static_cast<uint32_t>(wholeDegrees), latitude ? 2 : 3);
   const auto minuteDigits = static_cast<uint32_t>(minutes);
   out.AppendDigits(minuteDigits / 10000, 2).Append('.').AppendDigits(minuteDigits % 10000, 4);
   if (latitude) {
