@@ -1,33 +1,20 @@
 #include "export/track_download.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "export/track_memory.h"
 #include "link/com_port.h"
-#include "link/frame_io.h"
 #include "link/frame_parser.h"
-#include "link/message_ids.h"
 #include "link/platform.h"
 #include "link/safe_file.h"
 #include "logdata/download_summary.h"
-#include "logdata/log_download.h"
+#include "logdata/memory_block.h"
 
 namespace zq37 {
 
 namespace {
-
-void SendBlockRequest(uint32_t address, uint16_t length) {
-  const uint8_t payload[6] = {
-      static_cast<uint8_t>(address),       static_cast<uint8_t>(address >> 8),
-      static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 24),
-      static_cast<uint8_t>(length),        static_cast<uint8_t>(length >> 8)};
-  SendFrame(activePort, kMsgReadMemory, payload, sizeof payload);
-}
-
-uint32_t AnswerLengthField() { return RxFrame[2] | (RxFrame[3] << 8); }
 
 struct Transfer {
   uint32_t done = 0;
@@ -36,37 +23,23 @@ struct Transfer {
 
   void Run(SafeFile& file) {
     Ui& ui = *platform.ui;
-    int wrongLengths = 0;
+    WrongLengthAnswers wrongLengths;
     while (done < kTrkImageSize) {
       const uint32_t length = std::min(kTrkImageSize - done, kTrkBlockSize);
-      bool answered = false;
-      for (int attempt = 0; attempt < kTrkBlockAttempts && !answered; ++attempt) {
-        SendBlockRequest(done, static_cast<uint16_t>(length));
-        answered = AwaitResponse(activePort, ResponseId(kMsgReadMemory), kTrkBlockWaitCount) == 0;
-        if (!answered) {
-          ui.AppendMemoLine("Timeout:No ack,retry.." + std::to_string(framesSeen));
-          ++timeouts;
-          ui.SetGaugePosition(done);
-          ResetReceive(activePort);
-        }
+      if (!RequestMemoryBlock(done, static_cast<uint16_t>(length), kTrkBlockAttempts,
+                              kTrkBlockWaitCount, done, timeouts)) {
+        return;
       }
-      if (!answered) return;
-
-      if (AnswerLengthField() == length + 1) {
-        wrongLengths = 0;
-        if (!file.Write(RxFrame + kRxPayloadOffset, length)) {
+      if (const uint8_t* block = MemoryBlockOfLength(static_cast<uint16_t>(length))) {
+        wrongLengths.Reset();
+        if (!file.Write(block, length)) {
           stopReason = "Writing the file failed: " + file.error();
           return;
         }
         done += length;
-      } else if (++wrongLengths >= kMaxWrongLengthAnswers) {
-        // Such an answer is asked for again without costing an attempt; a
-        // block that never comes right would be asked for without end.
-        char text[96];
-        std::snprintf(text, sizeof text, "Block at %08xh answered with a wrong length %d times!",
-                      done, wrongLengths);
-        stopReason = text;
-        return;
+      } else {
+        stopReason = wrongLengths.CountAt(done);
+        if (!stopReason.empty()) return;
       }
       ui.SetGaugePosition(done);
     }

@@ -6,15 +6,14 @@
 #include <system_error>
 
 #include "link/com_port.h"
-#include "link/frame_io.h"
 #include "link/frame_parser.h"
-#include "link/message_ids.h"
 #include "link/platform.h"
 #include "link/safe_file.h"
 #include "link/utf8_path.h"
 #include "logdata/download_summary.h"
 #include "logdata/log_area.h"
 #include "logdata/log_clear.h"
+#include "logdata/memory_block.h"
 #include "logdata/point_table.h"
 #include "logdata/sbp_record.h"
 
@@ -33,15 +32,6 @@ bool FileExists(const std::string& name) {
   return std::filesystem::exists(PathFromUtf8(name), error);
 }
 
-// The block request: u32 address, u16 length, little-endian.
-void SendBlockRequest(uint32_t address, uint16_t length) {
-  const uint8_t payload[6] = {
-      static_cast<uint8_t>(address),       static_cast<uint8_t>(address >> 8),
-      static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 24),
-      static_cast<uint8_t>(length),        static_cast<uint8_t>(length >> 8)};
-  SendFrame(activePort, kMsgReadMemory, payload, sizeof payload);
-}
-
 // "<name>.partial", or "<name>.2.partial" and on when an older one is there:
 // a piece kept from an earlier failure may hold what the watch no longer has.
 std::string FreePartialName(const std::string& name) {
@@ -53,8 +43,6 @@ std::string FreePartialName(const std::string& name) {
   }
   return {};
 }
-
-uint32_t AnswerLengthField() { return RxFrame[2] | (RxFrame[3] << 8); }
 
 // The transfer itself: blocks from cyc_start until every logged byte is in
 // or a block cannot be had. Writes the accepted blocks to file.
@@ -69,28 +57,16 @@ struct Transfer {
     const uint64_t areaEnd = uint64_t{area.addr} + area.size;
     uint32_t address = area.cyc_start;
     left = total;
-    int wrongLengths = 0;
+    WrongLengthAnswers wrongLengths;
     while (left > 0) {
       const uint32_t length = static_cast<uint32_t>(
           std::min<uint64_t>({kLogBlockSize, left, areaEnd - address}));
-      bool answered = false;
-      for (int attemptsLeft = kLogBlockAttempts; attemptsLeft > 0;) {
-        SendBlockRequest(address, static_cast<uint16_t>(length));
-        if (AwaitResponse(activePort, ResponseId(kMsgReadMemory), kLogBlockWaitCount) == 0) {
-          answered = true;
-          break;
-        }
-        ui.AppendMemoLine("Timeout:No ack,retry.." + std::to_string(framesSeen));
-        --attemptsLeft;
-        ++rty;
-        ui.SetGaugePosition(received);
-        ResetReceive(activePort);
+      if (!RequestMemoryBlock(address, static_cast<uint16_t>(length), kLogBlockAttempts,
+                              kLogBlockWaitCount, received, rty)) {
+        return;
       }
-      if (!answered) return;
-
-      if (AnswerLengthField() == length + 1) {
-        wrongLengths = 0;
-        const uint8_t* block = RxFrame + kRxPayloadOffset;
+      if (const uint8_t* block = MemoryBlockOfLength(static_cast<uint16_t>(length))) {
+        wrongLengths.Reset();
         if (!file.Write(block, length)) {
           stopReason = "Writing the file failed: " + file.error();
           return;
@@ -100,12 +76,9 @@ struct Transfer {
         if (address >= areaEnd) address = kLogWrapAddress;
         received += length;
         left -= length;
-      } else if (++wrongLengths >= kMaxWrongLengthAnswers) {
-        // Each such answer is asked for again without counting as a retry;
-        // a block that never comes right ends the download here.
-        stopReason = Printf("Block at %08xh answered with a wrong length %d times!", address,
-                            wrongLengths);
-        return;
+      } else {
+        stopReason = wrongLengths.CountAt(address);
+        if (!stopReason.empty()) return;
       }
       ui.SetGaugePosition(received);
       // The waits pump only after 200 empty polls, which a steady stream of

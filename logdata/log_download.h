@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "logdata/memory_block.h"
 #include "logdata/sbp_header.h"
 
 namespace zq37 {
@@ -26,10 +27,6 @@ inline constexpr uint32_t kLogBlockSize = 8192;
 inline constexpr uint16_t kLogBlockWaitCount = (kLogBlockSize / 4096) * 250 + 120;
 // Unanswered requests for one block before the download gives up.
 inline constexpr int kLogBlockAttempts = 4;
-// Answers of the wrong length for one block before the download gives up:
-// one is a glitch and is asked for again, four in a row mean the watch
-// cannot give this block and asking on would never end.
-inline constexpr int kMaxWrongLengthAnswers = 4;
 
 struct DownloadRequest {
   std::string fileName;       // the text of Edit_Filename
