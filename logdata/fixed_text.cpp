@@ -52,6 +52,22 @@ void WriteDigitsBefore(uint64_t value, char* end) {
   }
 }
 
+// Writes the `count` lowest digits of value, zeros in front, so that they
+// end just before `end`; returns where they start and leaves in value what
+// lies above them. 32-bit fields divide faster than 64-bit ones.
+template <typename Unsigned>
+char* WriteFieldBefore(Unsigned& value, int count, char* end) {
+  for (; count >= 2; count -= 2, value /= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return end;
+}
+
 }  // namespace
 
 char* FixedText::StartNumber(bool negative, int digitCount, int minWidth, char padding) {
@@ -114,13 +130,8 @@ FixedText& FixedText::AppendDigits(uint32_t value, int count) {
       size_ + static_cast<size_t>(count) > kCapacity) {
     return AppendLongDecimal(value, count, '0');
   }
-  char* p = text_ + size_ + count;
   size_ += static_cast<size_t>(count);
-  for (; count >= 2; count -= 2, value /= 100) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (value % 100), 2);
-  }
-  if (count == 1) p[-1] = static_cast<char>('0' + value % 10);
+  WriteFieldBefore(value, count, text_ + size_);
   return *this;
 }
 
@@ -174,17 +185,8 @@ FixedText& FixedText::AppendFixed(double value, int precision, int minWidth, cha
     const int digitCount = std::max(DigitCount(*scaled), precision + 1);
     const int textCount = digitCount + (precision > 0 ? 1 : 0);
     if (char* text = StartNumber(std::signbit(value), textCount, minWidth, padding)) {
-      char* p = text + textCount;
       uint64_t digits = *scaled;
-      int decimals = precision;
-      for (; decimals >= 2; decimals -= 2, digits /= 100) {
-        p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * (digits % 100), 2);
-      }
-      if (decimals == 1) {
-        *--p = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-      }
+      char* p = WriteFieldBefore(digits, precision, text + textCount);
       if (precision > 0) *--p = '.';
       WriteDigitsBefore(digits, p);
       return *this;
