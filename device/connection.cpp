@@ -62,6 +62,20 @@ void ClosePort() {
   activePort = nullptr;
 }
 
+// The identity queries change nothing on the watch: an answer lost or
+// garbled on the line is asked for again, a few times.
+constexpr int kIdentityQueryAttempts = 3;
+constexpr uint16_t kIdentityQueryWait = 2000;
+
+bool AskDeviceInfo(uint8_t subCode) {
+  for (int attempt = 0; attempt < kIdentityQueryAttempts && activePort != nullptr; ++attempt) {
+    SendCommandByte(activePort, kMsgDeviceInfo, subCode);
+    if (AwaitResponse(activePort, ResponseId(subCode), kIdentityQueryWait) == 0) return true;
+    if (WatchGone()) return false;
+  }
+  return false;
+}
+
 // Command 31, twice at most. True when the watch acknowledged.
 bool EnterPcLinkMode() {
   SendCommand(activePort, kMsgEnterPcLink);
@@ -216,8 +230,7 @@ int QueryDeviceInfo(ConnectionView& view) {
     return 5;
   }
   ResetReceive(activePort);
-  SendCommandByte(activePort, kMsgDeviceInfo, kInfoFirmwareVersion);
-  if (AwaitResponse(activePort, ResponseId(kInfoFirmwareVersion), 2000) != 0) {
+  if (!AskDeviceInfo(kInfoFirmwareVersion)) {
     Log("FW Query Error:Time Out!");
     return 5;
   }
@@ -226,8 +239,7 @@ int QueryDeviceInfo(ConnectionView& view) {
 
   view.ReadSettings();
 
-  SendCommandByte(activePort, kMsgDeviceInfo, kInfoLoggerStatus);
-  if (AwaitResponse(activePort, ResponseId(kInfoLoggerStatus), 2000) != 0) {
+  if (!AskDeviceInfo(kInfoLoggerStatus)) {
     Log("Logger Status Query Error:Time Out!");
     return 5;
   }

@@ -106,7 +106,7 @@ int ReadDeviceSettings(bool extended) {
     ui.ShowMessage("Com port not open Error!");
     return 1;
   }
-  WritePort(activePort, kReadSettingsFrame, sizeof kReadSettingsFrame);
+  SendReadyFrame(activePort, kReadSettingsFrame, sizeof kReadSettingsFrame);
   // A record shorter than the form this firmware keeps is a failed read:
   // RxFrame past its end holds bytes of earlier frames, and values decoded
   // from them would go back to the watch with the next write.
@@ -148,7 +148,7 @@ int FactoryResetSettings() {
     ui.ShowMessage("Com port not open Error!");
     return 1;
   }
-  WritePort(activePort, kFactoryResetFrame, sizeof kFactoryResetFrame);
+  SendReadyFrame(activePort, kFactoryResetFrame, sizeof kFactoryResetFrame);
   if (AwaitResponse(activePort, kMsgAck, kFactoryResetWait) != 0) {
     ui.ShowMessage("Factory reset failed,");
     return 1;

@@ -140,7 +140,7 @@ int UploadPois(const PoiSlotChoice& slots, const PoiSlotTexts& texts) {
     PutI32(payload + 5, point->lon);
     uint8_t frame[sizeof payload + kFrameOverhead];
     BuildFrame(kMsgWritePoi, payload, sizeof payload, frame, false);
-    WritePort(activePort, frame, sizeof frame);
+    SendReadyFrame(activePort, frame, sizeof frame);
     if (AwaitResponse(activePort, kMsgAck, kPoiWait) != 0) {
       ui.AppendMemoLine(SlotLine("POI#%d upload failed.", s));
       result = kPoiSlotFailed;

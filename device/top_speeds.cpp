@@ -69,7 +69,7 @@ int DownloadTopSpeeds(const std::string& folder, std::string* why) {
     ui.ShowMessage("Com port not open Error!");
     return kTopSpeedsNoPort;
   }
-  WritePort(activePort, kReadTopSpeedsFrame, sizeof kReadTopSpeedsFrame);
+  SendReadyFrame(activePort, kReadTopSpeedsFrame, sizeof kReadTopSpeedsFrame);
   if (AwaitResponse(activePort, ResponseId(kMsgReadTopSpeeds), kReadWait) != 0)
     return kTopSpeedsNoAnswer;
   const PayloadReader payload;
@@ -107,7 +107,7 @@ int ClearTopSpeeds() {
   }
   if (!ui.AskYesNo(" Clear top 10 speeds?")) return kTopSpeedsDeclined;
   ui.SetBusyCursor(true);
-  WritePort(activePort, kClearTopSpeedsFrame, sizeof kClearTopSpeedsFrame);
+  SendReadyFrame(activePort, kClearTopSpeedsFrame, sizeof kClearTopSpeedsFrame);
   const bool acknowledged = AwaitResponse(activePort, kMsgAck, kClearWait) == 0;
   ui.SetBusyCursor(false);
   if (!acknowledged) {

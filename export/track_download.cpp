@@ -18,29 +18,22 @@ namespace {
 
 struct Transfer {
   uint32_t done = 0;
-  uint8_t timeouts = 0;    // unanswered requests in total; wraps like the counter it stands for
+  MemoryBlockReader reader{kTrkBlockAttempts, kTrkBlockWaitCount};
   std::string stopReason;  // a memo line saying why, beyond the usual failure lines
 
   void Run(SafeFile& file) {
     Ui& ui = *platform.ui;
-    WrongLengthAnswers wrongLengths;
     while (done < kTrkImageSize) {
       const uint32_t length = std::min(kTrkImageSize - done, kTrkBlockSize);
-      if (!RequestMemoryBlock(done, static_cast<uint16_t>(length), kTrkBlockAttempts,
-                              kTrkBlockWaitCount, done, timeouts)) {
+      if (reader.Read(done, static_cast<uint16_t>(length), done) != BlockRead::kBlock) {
+        stopReason = reader.stopReason();
         return;
       }
-      if (const uint8_t* block = MemoryBlockOfLength(static_cast<uint16_t>(length))) {
-        wrongLengths.Reset();
-        if (!file.Write(block, length)) {
-          stopReason = "Writing the file failed: " + file.error();
-          return;
-        }
-        done += length;
-      } else {
-        stopReason = wrongLengths.CountAt(done);
-        if (!stopReason.empty()) return;
+      if (!file.Write(reader.block(), reader.blockLength())) {
+        stopReason = "Writing the file failed: " + file.error();
+        return;
       }
+      done += reader.blockLength();
       ui.SetGaugePosition(done);
     }
   }
@@ -86,7 +79,7 @@ TrkDownloadResult DownloadTrackImage(const std::string& imagePath) {
   }
   const uint32_t elapsedMs = static_cast<uint32_t>(clock.NowMs() - startMs);
   result.bytesReceived = transfer.done;
-  result.summary = FormatDownloadSummary(transfer.done, elapsedMs, transfer.timeouts);
+  result.summary = FormatDownloadSummary(transfer.done, elapsedMs, transfer.reader.timeouts());
   ui.AppendMemoLine(result.summary);
   ui.SetGaugeTag(1);
   ui.SetBusyCursor(false);

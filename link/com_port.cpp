@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/late_answers.h"
 #include "link/platform.h"
 
 namespace zq37 {
@@ -38,6 +39,7 @@ ComPort* OpenComPort(const std::string& portName, const std::string& settings,
   storage->overrun = false;
   storage->bytesLost = 0;
   storage->farSideGone = false;
+  ForgetOverdueAnswers();
 
   std::string reason;
   std::unique_ptr<SerialChannel> channel =

@@ -2,6 +2,7 @@
 
 #include "link/frame.h"
 #include "link/frame_parser.h"
+#include "link/late_answers.h"
 
 namespace zq37 {
 
@@ -19,17 +20,21 @@ int AwaitWithChunk(ComPort* port, uint8_t want, uint16_t waitCount, uint16_t chu
   framesSeen = 0;
   if (port == nullptr) return 1;
   port->readChunkSize = chunk;
-  return WaitForFrame(port, want, waitCount) == want ? 0 : 1;
+  if (WaitForFrame(port, want, waitCount) == want) return 0;
+  AnswerOverdue(want, waitCount);
+  return 1;
 }
 
 }  // namespace
 
 void SendCommand(ComPort* port, uint8_t id) {
+  BeforeRequest(port, id, nullptr, 0);
   const uint8_t frame[] = {kFrameStart1, kFrameStart2, 1, 0, id, id, 0, kFrameEnd1, kFrameEnd2};
   WritePort(port, frame, sizeof frame);
 }
 
 void SendCommandByte(ComPort* port, uint8_t id, uint8_t value) {
+  BeforeRequest(port, id, &value, 1);
   const uint16_t sum = static_cast<uint16_t>(id + value);
   const uint8_t frame[] = {kFrameStart1, kFrameStart2, 2, 0, id, value,
                            static_cast<uint8_t>(sum & 0xFF), static_cast<uint8_t>(sum >> 8),
@@ -38,6 +43,7 @@ void SendCommandByte(ComPort* port, uint8_t id, uint8_t value) {
 }
 
 int SendFrame(ComPort* port, uint8_t id, const uint8_t* payload, uint16_t n) {
+  BeforeRequest(port, id, payload, n);
   const uint16_t length = static_cast<uint16_t>(n + 1);
   const uint16_t checksum = (id + FrameChecksum(payload, n)) & kChecksumMask;
   const uint8_t head[] = {kFrameStart1, kFrameStart2, static_cast<uint8_t>(length & 0xFF),
@@ -48,6 +54,12 @@ int SendFrame(ComPort* port, uint8_t id, const uint8_t* payload, uint16_t n) {
   if (n > 0) WritePort(port, payload, n);
   WritePort(port, tail, sizeof tail);
   return 0;
+}
+
+void SendReadyFrame(ComPort* port, const uint8_t* frame, uint16_t size) {
+  // A0 A2, two length bytes, the id, the payload, two checksum bytes, B0 B3.
+  if (size >= kFrameOverhead) BeforeRequest(port, frame[4], frame + 5, size - kFrameOverhead);
+  WritePort(port, frame, size);
 }
 
 int WaitForFrame(ComPort* port, uint8_t want, uint16_t waitCount) {

@@ -17,6 +17,10 @@ void SendCommandByte(ComPort* port, uint8_t id, uint8_t value);
 // Head, payload and tail in three writes. Always 0: a refused write shows up
 // as the response's time-out.
 int SendFrame(ComPort* port, uint8_t id, const uint8_t* payload, uint16_t n);
+// A frame built beforehand (BuildFrame), in one write.
+void SendReadyFrame(ComPort* port, const uint8_t* frame, uint16_t size);
+// Every send first lets link/late_answers.h wait out and drop an overdue answer
+// that could be taken for the new request's.
 
 // The response wait: the id of the first frame whose id is want (any frame
 // when want is 0), or -1 after waitCount empty polls of at least 1 ms that

@@ -119,6 +119,8 @@ void AbandonFrameAfterGap() {
   frameParser.rxState = kHunting;
 }
 
+void HuntForNextFrame() { frameParser.rxState = kHunting; }
+
 void ResetLinkStats() {
   LinkStats = LinkStatsRecord{};
   frameParser.rxChecksum = 0;

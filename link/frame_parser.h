@@ -50,6 +50,10 @@ int FeedParser(const uint8_t* bytes, uint8_t count);
 // it, and hunt for the next start.
 void AbandonFrameAfterGap();
 
+// Drops the frame in progress without counting it anywhere: a new request
+// is going out, and nothing before it can be its answer.
+void HuntForNextFrame();
+
 // Zeroes the counters and the parser's checksum and remaining count (not its
 // state or stored count), before a download.
 void ResetLinkStats();

@@ -14,6 +14,19 @@ LogAreaInfoRecord LogAreaInfo;
 
 namespace {
 constexpr uint16_t kLogAreaWaitCount = 2000;
+// The query changes nothing on the watch, so a lost or garbled answer is
+// simply asked for again.
+constexpr int kLogAreaAttempts = 3;
+
+bool AskLogArea(LogAreaInfoRecord& info) {
+  SendCommand(activePort, kMsgLogAreaInfo);
+  if (AwaitResponse(activePort, ResponseId(kMsgLogAreaInfo), kLogAreaWaitCount) != 0)
+    return false;
+  // A short answer is as good as none.
+  const PayloadReader answer;
+  return answer.U32(0, info.addr) && answer.U32(4, info.size) && answer.U32(8, info.cyc_start) &&
+         answer.U32(12, info.cyc_blank);
+}
 }  // namespace
 
 int ReadLogAreaInfo() {
@@ -22,14 +35,14 @@ int ReadLogAreaInfo() {
     ui.ShowMessage("Com port not open Error!");
     return 1;
   }
-  SendCommand(activePort, kMsgLogAreaInfo);
-  const bool answered =
-      AwaitResponse(activePort, ResponseId(kMsgLogAreaInfo), kLogAreaWaitCount) == 0;
   LogAreaInfoRecord info;
-  const PayloadReader answer;
-  // A short answer is as good as none: the old values stay.
-  if (!answered || !answer.U32(0, info.addr) || !answer.U32(4, info.size) ||
-      !answer.U32(8, info.cyc_start) || !answer.U32(12, info.cyc_blank)) {
+  bool answered = false;
+  for (int attempt = 0; attempt < kLogAreaAttempts && !answered && activePort != nullptr;
+       ++attempt) {
+    answered = AskLogArea(info);
+  }
+  if (!answered) {
+    // The old values stay.
     ui.AppendMemoLine("Read Log Info failed !");
     return 1;
   }

@@ -49,37 +49,35 @@ std::string FreePartialName(const std::string& name) {
 struct Transfer {
   uint32_t received = 0;
   uint32_t left = 0;
-  uint8_t rty = 0;  // unanswered requests in total; wraps like the counter it stands for
+  MemoryBlockReader reader{kLogBlockAttempts, kLogBlockWaitCount};
   std::string stopReason;  // a memo line saying why, beyond the usual failure lines
+
+  // Unanswered requests in total; wraps like the counter it stands for.
+  uint8_t rty() const { return reader.timeouts(); }
 
   void Run(const LogAreaInfoRecord& area, uint32_t total, SafeFile& file) {
     Ui& ui = *platform.ui;
     const uint64_t areaEnd = uint64_t{area.addr} + area.size;
     uint32_t address = area.cyc_start;
     left = total;
-    WrongLengthAnswers wrongLengths;
     while (left > 0) {
       const uint32_t length = static_cast<uint32_t>(
           std::min<uint64_t>({kLogBlockSize, left, areaEnd - address}));
-      if (!RequestMemoryBlock(address, static_cast<uint16_t>(length), kLogBlockAttempts,
-                              kLogBlockWaitCount, received, rty)) {
+      const BlockRead read = reader.Read(address, static_cast<uint16_t>(length), received);
+      if (read != BlockRead::kBlock) {
+        stopReason = reader.stopReason();
         return;
       }
-      if (const uint8_t* block = MemoryBlockOfLength(static_cast<uint16_t>(length))) {
-        wrongLengths.Reset();
-        if (!file.Write(block, length)) {
-          stopReason = "Writing the file failed: " + file.error();
-          return;
-        }
-        AddRecordsToPointTable(block, length / kSbpRecordSize);
-        address += length;
-        if (address >= areaEnd) address = kLogWrapAddress;
-        received += length;
-        left -= length;
-      } else {
-        stopReason = wrongLengths.CountAt(address);
-        if (!stopReason.empty()) return;
+      const uint32_t got = reader.blockLength();
+      if (!file.Write(reader.block(), got)) {
+        stopReason = "Writing the file failed: " + file.error();
+        return;
       }
+      AddRecordsToPointTable(reader.block(), got / kSbpRecordSize);
+      address += got;
+      if (address >= areaEnd) address = kLogWrapAddress;
+      received += got;
+      left -= got;
       ui.SetGaugePosition(received);
       // The waits pump only after 200 empty polls, which a steady stream of
       // blocks never reaches: let the window show each block's rows.
@@ -97,7 +95,14 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
     ui.ShowMessage("Com port error!");
     return result;
   }
-  ReadLogAreaInfo();
+  // Going on with the area of an earlier answer, or of another watch, would
+  // read the wrong memory or call a full log empty.
+  if (ReadLogAreaInfo() != 0) {
+    ui.ShowMessage("The watch did not say where its log is, so nothing was downloaded. "
+                   "Check the cable and try again.");
+    result.outcome = DownloadOutcome::kAreaUnread;
+    return result;
+  }
   const LogAreaInfoRecord area = LogAreaInfo;
   if (!LogAreaIsConsistent(area)) {
     // Addresses outside the area would have the loop ask for blocks of no
@@ -177,7 +182,7 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
   }
   const uint32_t elapsedMs = static_cast<uint32_t>(clock.NowMs() - startMs);
   result.bytesReceived = transfer.received;
-  result.summary = FormatDownloadSummary(transfer.received, elapsedMs, transfer.rty);
+  result.summary = FormatDownloadSummary(transfer.received, elapsedMs, transfer.rty());
   ui.AppendMemoLine(result.summary);
 
   if (saved) {

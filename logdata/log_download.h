@@ -39,6 +39,7 @@ enum class DownloadOutcome {
   kDone,               // every byte is in the file under its name
   kNoPort,             // nothing was done
   kNoLogData,          // the log is empty; no file
+  kAreaUnread,         // the watch did not say where its log is; nothing done
   kAreaOutOfRange,     // the watch described a log area that cannot be read
   kPortLost,           // the port closed before the transfer
   kOverwriteRefused,   // the file exists and the user said No

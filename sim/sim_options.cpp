@@ -91,6 +91,12 @@ std::string SimUsage() {
          "  --stall-after N        after the N-th answer the watch stays silent\n"
          "  --vanish-after N       after the N-th answer the watch is unplugged\n"
          "  --unplug-mid-answer N  the N-th answer stops halfway: the watch is unplugged\n"
+         "Faults of requests (counted from 1, whatever their id):\n"
+         "  --late-request N       the N-th request is answered late: the answer still\n"
+         "                         comes, after the client's wait has run out\n"
+         "  --late-ms MS           ... that many milliseconds late (default 1500); the\n"
+         "                         answers of later requests may overtake it\n"
+         "  --double-request N     the N-th request is answered twice\n"
          "\n"
          "  --help                 this text\n"
          "  --version              the utility's version\n"
@@ -154,6 +160,9 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
       {"--stall-after", number(c.faults.stallAfter)},
       {"--vanish-after", number(c.faults.vanishAfter)},
       {"--unplug-mid-answer", number(c.faults.unplugMidAnswer)},
+      {"--late-request", number(c.faults.lateRequest)},
+      {"--late-ms", number(c.faults.lateAnswerMs)},
+      {"--double-request", number(c.faults.doubleRequest)},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {

@@ -43,6 +43,7 @@ struct WatchModel::State {
   uint64_t lineStartUs = 0;
   uint64_t lineFreeUs = 0;  // when the line has sent its last byte
   uint32_t answersStarted = 0;
+  uint32_t requestsReceived = 0;
   bool vanished = false;
   SimRandom noise;
 
@@ -133,13 +134,17 @@ void WatchModel::HostWrite(const uint8_t* data, size_t n, uint64_t nowUs) {
   for (std::vector<uint8_t>& frame : s.framer.Feed(data, n, nowUs)) {
     s.requests.push_back(frame);
     s.requestTimesUs.push_back(nowUs);
+    const uint32_t number = ++s.requestsReceived;
     // A frame that fails its checksum is ignored, as the watch's firmware does.
     if (!FrameChecksumOk(frame)) continue;
     const size_t payloadLength = frame.size() - kFrameOverhead;
     std::vector<Reply> replies =
         s.device.Handle(frame[4], frame.data() + 5, payloadLength, nowUs);
+    const SimFaults& f = s.config.faults;
+    const uint64_t lateUs = number == f.lateRequest ? uint64_t{f.lateAnswerMs} * 1000 : 0;
     for (Reply& r : replies) {
-      const uint64_t ready = nowUs + s.config.answerLatencyUs + r.extraDelayUs;
+      const uint64_t ready = nowUs + s.config.answerLatencyUs + r.extraDelayUs + lateUs;
+      if (number == f.doubleRequest) s.Schedule(ready, r);
       s.Schedule(ready, std::move(r));
     }
   }

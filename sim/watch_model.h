@@ -32,6 +32,12 @@ struct SimFaults {
   uint32_t stallAfter = 0;        // after the n-th answer the watch stays attached but silent
   uint32_t vanishAfter = 0;       // after the n-th answer the watch is unplugged
   uint32_t unplugMidAnswer = 0;   // the n-th answer stops halfway: the watch is unplugged
+  // Requests are counted from 1 in the order the model receives them (good
+  // checksum or not). A late answer still comes, after lateAnswerMs more; the
+  // answers of later requests may overtake it, as on a busy watch.
+  uint32_t lateRequest = 0;       // the n-th request is answered late ...
+  uint32_t lateAnswerMs = 1500;   // ... by this many milliseconds
+  uint32_t doubleRequest = 0;     // the n-th request is answered twice
 };
 
 struct WatchConfig {

@@ -25,9 +25,11 @@ std::string InData(const std::string& name) {
 #endif
 }
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Records what the connection shows; reads the settings as the window does.
 struct RecordingView : ConnectionView {
@@ -115,6 +117,16 @@ TEST_F(ConnectionTest, LostFirstAnswerToPcLinkIsRetried) {
   config.faults.dropAnswer = 1;
   Connect(config);
   EXPECT_EQ(link->ui.memoLines.front(), "Device in MTN mode..");
+  EXPECT_EQ(connection.linkConnected, 1);
+}
+
+TEST_F(ConnectionTest, GarbledFirmwareAnswerIsAskedForAgain) {
+  // Answers: 31, 1, then the firmware answer with a bad checksum.
+  sim::WatchConfig config;
+  config.faults.corruptChecksum = 3;
+  Connect(config);
+  EXPECT_THAT(link->ui.memoLines, Contains("FW:V1.4Z0104O "));
+  EXPECT_THAT(link->ui.memoLines, Not(Contains("FW Query Error:Time Out!")));
   EXPECT_EQ(connection.linkConnected, 1);
 }
 
@@ -319,12 +331,12 @@ TEST(LoggerStatus, ShortAnswerFailsAndTakesNothingFromEarlierFrames) {
     test::ScriptedLink link;
     connection = ConnectionState{};
     link.ArriveIn(1, firmware);
-    link.ArriveIn(50, Answer(133, whole));
+    link.ArriveIn(150, Answer(133, whole));
     ASSERT_EQ(QueryDeviceInfo(view), 0);
     ASSERT_EQ(connection.deviceSerialNo, 777u);
     connection = ConnectionState{};
     link.ArriveIn(1, firmware);
-    link.ArriveIn(50, Answer(133, shortStatus));
+    link.ArriveIn(150, Answer(133, shortStatus));
     EXPECT_EQ(QueryDeviceInfo(view), 5);
     EXPECT_EQ(link.ui.memoLines.back(), "Logger Status Query Error:Time Out!");
     EXPECT_EQ(connection.deviceSerialNo, 0u);

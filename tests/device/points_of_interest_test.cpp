@@ -77,6 +77,23 @@ TEST(PoiExchanges, DownloadFillsTheChosenSlots) {
             (Bytes{0xA0, 0xA2, 0x02, 0x00, 0x30, 0x02, 0x32, 0x00, 0xB0, 0xB3}));
 }
 
+TEST(PoiExchanges, ALateAnswerIsNeverTakenForTheNextSlot) {
+  // Slot 1's answer comes after its wait gave up: it is dropped before slot
+  // 2 is asked for, and every slot gets its own answer (or none).
+  for (const uint32_t lateMs : {2500u, 3500u}) {
+    SCOPED_TRACE(lateMs);
+    sim::WatchConfig c;
+    c.faults.lateRequest = 1;
+    c.faults.lateAnswerMs = lateMs;
+    test::SimulatedLink link(c);
+    PoiSlotTexts texts;
+    EXPECT_EQ(DownloadPois(kAllSlots, texts), kPoiSlotFailed);
+    EXPECT_THAT(link.ui.memoLines,
+                ElementsAre("POI#1 download or null failed.", "36.0178000,-5.6047000",
+                            "36.0052000,-5.6205000", "0.0000000,0.0000000"));
+  }
+}
+
 TEST(PoiExchanges, UploadSendsTheBoxTextsAndRefusesOthers) {
   test::SimulatedLink link;
   const PoiSlotTexts texts = {"-33.5012345,18.4", "", "somewhere", "0,0"};

@@ -219,6 +219,33 @@ TEST_F(TrackMemory, FailedDownloadLeavesTheEarlierImageWhole) {
   }
 }
 
+TEST_F(TrackMemory, LateAndDoubledBlockAnswersLeaveTheImageExact) {
+  // Sixteen blocks, one request each; a block wait gives up after about
+  // 350 ms. Many blocks of the image read the same (erased memory), which is
+  // what makes a late answer hard to tell from the next block's own.
+  struct Case {
+    const char* what;
+    uint32_t lateRequest, lateMs, doubleRequest;
+  };
+  const Case cases[] = {
+      {"first block late", 1, 500, 0},
+      {"middle block late", 8, 500, 0},
+      {"last block late", 16, 500, 0},
+      {"late past two more blocks", 5, 1200, 0},
+      {"a block answered twice", 9, 0, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::WatchConfig config;
+    config.faults.lateRequest = c.lateRequest;
+    config.faults.lateAnswerMs = c.lateMs;
+    config.faults.doubleRequest = c.doubleRequest;
+    Plug(config);
+    ASSERT_TRUE(DownloadAndConvertTracks(kContext).download.Succeeded());
+    EXPECT_EQ(FileBytes(kTrkImageFile), TestImage());
+  }
+}
+
 TEST_F(TrackMemory, OneWrongLengthAnswerIsAskedForAgain) {
   sim::WatchConfig config;
   config.faults.wrongLength = 5;

@@ -28,11 +28,23 @@ TEST(ReadLogAreaInfo, TakesTheFourValuesOrKeepsTheOldOnes) {
   }
   const LogAreaInfoRecord before = LogAreaInfo;
   for (auto fault : {&sim::SimFaults::dropAnswer, &sim::SimFaults::wrongLength}) {
-    // No answer, and an answer one byte short of its 16.
+    // One answer lost, or one byte short of its 16: asked again.
     sim::WatchConfig c;
     c.faults.*fault = 1;
     test::SimulatedLink link(c);
+    EXPECT_EQ(ReadLogAreaInfo(), 0);
+    EXPECT_EQ(link.watch->Requests().size(), 2u);
+    EXPECT_THAT(link.ui.memoLines, ElementsAre(::testing::StartsWith("DLG addr=")));
+  }
+  LogAreaInfo = before;
+  {
+    // Every answer short: three tries, then the old values stay.
+    sim::WatchConfig c;
+    c.faults.wrongLength = 1;
+    c.faults.wrongLengthCount = 100;
+    test::SimulatedLink link(c);
     EXPECT_EQ(ReadLogAreaInfo(), 1);
+    EXPECT_EQ(link.watch->Requests().size(), 3u);
     EXPECT_THAT(link.ui.memoLines, ElementsAre("Read Log Info failed !"));
     EXPECT_EQ(LogAreaInfo.cyc_start, before.cyc_start);
     EXPECT_EQ(LogAreaInfo.cyc_blank, before.cyc_blank);

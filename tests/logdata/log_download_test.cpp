@@ -202,6 +202,59 @@ TEST_F(LogDownloadTest, WrongLengthAnswerIsAskedForAgainWithoutARetryLine) {
   EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
 }
 
+TEST_F(LogDownloadTest, LateAndDoubledBlockAnswersAreNeverTakenForAnotherBlock) {
+  // 1500 records: six blocks, requests 2 to 7 (request 1 is the log area).
+  // A block wait gives up after about 720 ms; a late answer still comes, and
+  // the answers after it may overtake it. Whatever comes when, the file is
+  // the watch's log, or the download fails and says so.
+  struct Case {
+    const char* what;
+    uint32_t lateRequest;
+    uint32_t lateMs;
+    uint32_t doubleRequest;
+  };
+  const Case cases[] = {
+      {"first block 820 ms late", 2, 820, 0},
+      {"middle block 1.5 s late", 4, 1500, 0},
+      {"last block 1.5 s late", 7, 1500, 0},
+      {"late answer after the next block's answer", 3, 2000, 0},
+      {"late answer three blocks later", 3, 4000, 0},
+      {"middle block answered twice", 4, 0, 4},
+      {"late and then answered twice", 2, 820, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    sim::WatchConfig c;
+    c.logPoints = 1500;
+    c.faults.lateRequest = k.lateRequest;
+    c.faults.lateAnswerMs = k.lateMs;
+    c.faults.doubleRequest = k.doubleRequest;
+    Plug(c);
+    std::filesystem::remove(Target());
+    const DownloadResult r = Download(/*header=*/false);
+    ASSERT_EQ(r.outcome, DownloadOutcome::kDone);
+    EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
+    EXPECT_EQ(pointTable.PointRowCounter(), 1500u);
+  }
+}
+
+TEST_F(LogDownloadTest, AnUnreadLogAreaIsNotTakenForAnEmptyLog) {
+  // The watch holds 1234 points but never says where: nothing is
+  // downloaded, and the user hears that the area could not be read.
+  sim::WatchConfig c;
+  c.faults.stallAfter = 0;
+  c.faults.wrongLength = 1;
+  c.faults.wrongLengthCount = 100;
+  Plug(c);
+  const DownloadResult r = Download();
+  EXPECT_EQ(r.outcome, DownloadOutcome::kAreaUnread);
+  EXPECT_THAT(Ui().memoLines, ElementsAre("Read Log Info failed !"));
+  ASSERT_EQ(Ui().messages.size(), 1u);
+  EXPECT_THAT(Ui().messages[0], HasSubstr("did not say where its log is"));
+  EXPECT_TRUE(BlockRequests().empty());
+  EXPECT_FALSE(std::filesystem::exists(Target()));
+}
+
 TEST_F(LogDownloadTest, NoiseFalseStartsAndABadChecksumAreCountedAndTheFileIsExact) {
   sim::WatchConfig c;
   c.logPoints = 312;
