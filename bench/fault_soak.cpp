@@ -1,12 +1,15 @@
-// The download under faults: RUNS downloads of a log from zq37-sim, each
-// with seeded random faults (lost, corrupted, wrong-length and noisy
-// answers, stalls, the watch unplugged between answers or halfway through
-// one). Every run must end either with exit status 0 and a file equal to the
-// watch's log, or with a non-zero exit status, its failure messages and no
-// file under the asked name. A wrong file reported as good, a failure
-// without a word, or a run that does not end is counted as a fault.
+// The downloads under faults: RUNS downloads from zq37-sim, each with seeded
+// random faults (lost, corrupted, wrong-length and noisy answers, answers
+// that come late or twice, stalls, the watch unplugged between answers or
+// halfway through one). Three runs in four download the log, one in four the
+// ZQ19 track memory. Every run must end either with exit status 0 and a file
+// equal to the watch's memory, or with a non-zero exit status, its failure
+// messages and no file under the asked name. A wrong file reported as good
+// (a silent corruption), a failure without a word, or a run that does not
+// end (a hang) is counted as a fault.
 //
 //   fault_soak ZQ37 ZQ37_SIM [RUNS [PARALLEL]]     counts on stdout; exit 1 on any fault
+//   RUNS defaults to 300.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -40,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kHangAfter = std::chrono::seconds(300);
 
 struct Plan {
+  bool tracks = false;  // the ZQ19 track memory instead of the log
   uint32_t points = 0;
   bool wrapped = false;
   std::vector<std::string> simOptions;
@@ -53,16 +57,19 @@ Plan MakePlan(uint32_t seed) {
     return std::uniform_int_distribution<uint32_t>(lo, hi)(rng);
   };
   Plan plan;
+  plan.tracks = pick(0, 3) == 0;
   plan.points = pick(100, 3000);
   plan.wrapped = pick(0, 3) == 0;
-  // Connecting takes about ten answers, then the log area and one per block.
-  const uint32_t answers = 12 + plan.points * 32 / 8192 + 1;
-  const char* kinds[] = {"--drop-answer",  "--corrupt-checksum", "--wrong-length",
-                         "--noise",        "--false-starts",     "--stall-after",
-                         "--vanish-after", "--unplug-mid-answer"};
+  // Connecting takes about ten answers, then the log area and one per block
+  // (sixteen blocks of the track memory).
+  const uint32_t answers = plan.tracks ? 12 + 16 : 12 + plan.points * 32 / 8192 + 1;
+  const char* kinds[] = {"--drop-answer",    "--corrupt-checksum", "--wrong-length",
+                         "--noise",          "--false-starts",     "--stall-after",
+                         "--vanish-after",   "--unplug-mid-answer", "--late-request",
+                         "--double-request", "--late-request",      "--double-request"};
   const uint32_t count = pick(1, 2);
   for (uint32_t i = 0; i < count; ++i) {
-    const std::string kind = kinds[pick(0, 7)];
+    const std::string kind = kinds[pick(0, std::size(kinds) - 1)];
     uint32_t value = pick(1, answers);
     if (kind == "--noise") value = pick(1, 64);
     if (kind == "--false-starts") value = pick(1, 4);
@@ -72,6 +79,12 @@ Plan MakePlan(uint32_t seed) {
       const std::string n = std::to_string(pick(1, 6));
       plan.simOptions.insert(plan.simOptions.end(), {"--wrong-length-count", n});
       plan.faults += "--wrong-length-count " + n + " ";
+    }
+    if (kind == "--late-request") {
+      // From just past a block's wait to well past the next few blocks.
+      const std::string ms = std::to_string(pick(300, 4000));
+      plan.simOptions.insert(plan.simOptions.end(), {"--late-ms", ms});
+      plan.faults += "--late-ms " + ms + " ";
     }
   }
   plan.simOptions.insert(plan.simOptions.end(), {"--points", std::to_string(plan.points)});
@@ -102,7 +115,8 @@ const char* kVerdictNames[] = {"good file, exit 0",
                                "HANG"};
 
 // Runs zq37 with output to log; the exit status, or -1 when it had to be killed.
-int RunWithDeadline(const std::vector<std::string>& words, const fs::path& log) {
+int RunWithDeadline(const std::vector<std::string>& words, const fs::path& log,
+                    const fs::path& workFolder) {
   std::vector<char*> argv;
   std::vector<std::string> copy = words;
   for (std::string& w : copy) argv.push_back(w.data());
@@ -113,6 +127,7 @@ int RunWithDeadline(const std::vector<std::string>& words, const fs::path& log) 
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -141,13 +156,20 @@ Outcome RunOne(const std::string& zq37, const std::string& simProgram, uint32_t 
   const Plan plan = MakePlan(seed);
   const auto start = Clock::now();
   zq37::sim::SimProcess watch(simProgram, plan.simOptions);
-  const fs::path file = folder / ("run" + std::to_string(seed) + ".sbp");
+  // Each run in a folder of its own: the track download writes its image and
+  // track files where it runs.
+  const fs::path work = folder / ("run" + std::to_string(seed));
+  fs::create_directories(work);
+  const fs::path file = work / (plan.tracks ? "ZQ19_TRK_64KB.bin" : "log.sbp");
   const fs::path log = folder / ("run" + std::to_string(seed) + ".log");
-  const int status = watch.Path().empty()
-                         ? -2
-                         : RunWithDeadline({zq37, "download", "--port", watch.Path(), "--no-header",
-                                            "--yes", "-o", file.string()},
-                                           log);
+  std::vector<std::string> words = {zq37};
+  if (plan.tracks) {
+    words.insert(words.end(), {"tracks", "download", "--port", watch.Path()});
+  } else {
+    words.insert(words.end(), {"download", "--port", watch.Path(), "--no-header", "--yes", "-o",
+                               file.string()});
+  }
+  const int status = watch.Path().empty() ? -2 : RunWithDeadline(words, log, work);
   Outcome o{};
   o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const std::vector<uint8_t> said = ReadFile(log);
@@ -159,7 +181,8 @@ Outcome RunOne(const std::string& zq37, const std::string& simProgram, uint32_t 
   } else if (status == 0) {
     zq37::sim::WatchMemory memory(
         zq37::sim::LogLayout{37, plan.points, 0x10000, 0x400000, plan.wrapped});
-    const std::vector<uint8_t> expected = memory.LoggedRecords();
+    const std::vector<uint8_t> expected =
+        plan.tracks ? memory.TrackImage() : memory.LoggedRecords();
     o.verdict = ReadFile(file) == expected ? Verdict::kGoodFile : Verdict::kWrongFileAsGood;
   } else if (fs::exists(file)) {
     o.verdict = Verdict::kFileLeftOnFailure;
@@ -168,7 +191,7 @@ Outcome RunOne(const std::string& zq37, const std::string& simProgram, uint32_t 
   }
   if (o.verdict == Verdict::kGoodFile || o.verdict == Verdict::kCleanFailure) {
     fs::remove(log);
-    fs::remove(file);
+    fs::remove_all(work);
   } else {
     std::printf("run %u (%s): %s; kept %s\n", seed, plan.faults.c_str(),
                 kVerdictNames[static_cast<int>(o.verdict)], log.c_str());
@@ -184,7 +207,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string zq37 = argv[1], simProgram = argv[2];
-  const uint32_t runs = argc > 3 ? static_cast<uint32_t>(std::stoul(argv[3])) : 100;
+  const uint32_t runs = argc > 3 ? static_cast<uint32_t>(std::stoul(argv[3])) : 300;
   const uint32_t parallel = argc > 4 ? static_cast<uint32_t>(std::stoul(argv[4])) : 4;
   const fs::path folder = fs::temp_directory_path() / ("zq37-soak-" + std::to_string(getpid()));
   fs::create_directories(folder);
@@ -207,10 +230,13 @@ int main(int argc, char** argv) {
   }
   for (std::thread& t : workers) t.join();
   const double total = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("fault soak: %u downloads with random faults in %.0f s (longest run %.1f s)\n", runs,
-              total, longest);
+  std::printf("fault soak: %u downloads (log and track memory) with random faults in %.0f s "
+              "(longest run %.1f s)\n",
+              runs, total, longest);
   for (size_t v = 0; v < counts.size(); ++v)
     std::printf("  %-40s %u\n", kVerdictNames[v], counts[v]);
+  std::printf("  exact %u, reported failures %u, silent corruptions %u, hangs %u\n", counts[0],
+              counts[1], counts[2], counts[5]);
   const bool sound = counts[2] + counts[3] + counts[4] + counts[5] == 0;
   std::error_code ignored;
   if (sound) fs::remove_all(folder, ignored);

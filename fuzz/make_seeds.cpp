@@ -158,5 +158,22 @@ int main(int argc, char** argv) {
     session_requests.insert(session_requests.end(), piece.begin(), piece.end());
   }
   Write(sim, "whole_session", session_requests);
+
+  // The downloads: (tracks?, shape, points lo, hi), then (fate, delay) per
+  // request: everything on time; the first block late by 820 ms; a block
+  // answered twice; a dropped and a split answer; the track memory with a
+  // late block.
+  const fs::path download = root / "download";
+  Write(download, "log_on_time", {0, 0, 0xDC, 0x05});
+  Write(download, "log_first_block_late", {0, 0, 0xDC, 0x05, 0, 0, 2, 52});
+  Write(download, "log_block_twice", {0, 1, 0xDC, 0x05, 0, 0, 0, 0, 4, 10});
+  Write(download, "log_dropped_and_split", {0, 0, 0xFF, 0x03, 0, 0, 5, 0, 3, 60, 0, 0});
+  Write(download, "tracks_late_block", {1, 0, 0, 0, 0, 0, 0, 0, 2, 30, 4, 0});
+
+  // The speed analysis: (rate, knots, course), then legs, spikes and holes.
+  const fs::path speeds = root / "speed_analysis";
+  Write(speeds, "legs_at_5hz", {2, 20, 0, 0, 59, 25, 10, 1, 30, 18, 128, 2, 59, 30, 64});
+  Write(speeds, "spike_and_hole",
+        {0, 15, 0, 0, 59, 15, 0, 4, 60, 0, 5, 3, 1, 0, 59, 20, 200, 6, 3, 0, 7, 30, 0});
   return 0;
 }

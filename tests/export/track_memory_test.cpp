@@ -126,12 +126,19 @@ TEST_F(TrackMemory, DownloadWritesTheImageAndConvertsEachTrack) {
 
   ASSERT_TRUE(job.Succeeded()) << ::testing::PrintToString(Ui().events);
   EXPECT_EQ(FileBytes(kTrkImageFile), TestImage());
+  // Blocks of 4096 bytes from address 0; where two blocks read the same
+  // (erased memory), the second is asked for again, shorter, so that an
+  // answer sent twice could never pass for it.
   const std::vector<Bytes> reads = Sent(kMsgReadMemory);
-  ASSERT_EQ(reads.size(), 16u);
-  for (uint32_t b = 0; b < 16; ++b) {
-    EXPECT_EQ(Address(reads[b]), b * 4096);
-    EXPECT_EQ(reads[b][4] | reads[b][5] << 8, 4096);
+  ASSERT_GE(reads.size(), 16u);
+  EXPECT_EQ(Address(reads[0]), 0u);
+  for (size_t r = 0; r < reads.size(); ++r) {
+    EXPECT_LE(reads[r][4] | reads[r][5] << 8, 4096) << r;
+    if (r > 0) {
+      EXPECT_GE(Address(reads[r]), Address(reads[r - 1])) << r;
+    }
   }
+  EXPECT_EQ(Address(reads[1]), 4096u);  // the first two blocks differ
   EXPECT_THAT(job.conversion->pointCounts, ElementsAre(1000u, 0u, 3u, 0u));
   EXPECT_EQ(Lines("TRK0_093015.NMEA"), 2000u);  // the 1001st point is never read
   EXPECT_EQ(ReadFile("TRK1_093015.NMEA"), "");
@@ -251,8 +258,9 @@ TEST_F(TrackMemory, OneWrongLengthAnswerIsAskedForAgain) {
   config.faults.wrongLength = 5;
   Plug(config);
   EXPECT_TRUE(DownloadAndConvertTracks(kContext).download.Succeeded());
-  EXPECT_EQ(Sent(kMsgReadMemory).size(), 17u);
-  EXPECT_EQ(Address(Sent(kMsgReadMemory)[5]), 4 * 4096u);  // the fifth block again
+  // The fifth block (answer 5) is asked for again at once.
+  EXPECT_EQ(Address(Sent(kMsgReadMemory)[4]), 4 * 4096u);
+  EXPECT_EQ(Address(Sent(kMsgReadMemory)[5]), 4 * 4096u);
   EXPECT_EQ(FileBytes(kTrkImageFile), TestImage());
 }
 
@@ -264,7 +272,7 @@ TEST_F(TrackMemory, ErasingTracksOneAndThreeErasesTheirSectorsThenReadsAgain) {
   EXPECT_THAT(ErasedSectors(),
               ElementsAre(0u, 4096u, 8192u, 12288u, 32768u, 36864u, 40960u, 45056u));
   ASSERT_TRUE(job.reload && job.reload->Succeeded());
-  EXPECT_EQ(Sent(kMsgReadMemory).size(), 16u);
+  EXPECT_EQ(Address(Sent(kMsgReadMemory).front()), 0u);
   Bytes expected = TestImage();
   std::fill(expected.begin(), expected.begin() + kTrkAreaSize, 0xFF);
   std::fill(expected.begin() + 2 * kTrkAreaSize, expected.begin() + 3 * kTrkAreaSize, 0xFF);
