@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fault_soak ZQ37 ZQ37_SIM [RUNS [PARALLEL]]\n");
     return 2;
   }
-  const std::string zq37 = argv[1], simProgram = argv[2];
+  // Absolute: each run starts zq37 in a folder of its own.
+  const std::string zq37 = fs::absolute(argv[1]).string(), simProgram = argv[2];
   const uint32_t runs = argc > 3 ? static_cast<uint32_t>(std::stoul(argv[3])) : 300;
   const uint32_t parallel = argc > 4 ? static_cast<uint32_t>(std::stoul(argv[4])) : 4;
   const fs::path folder = fs::temp_directory_path() / ("zq37-soak-" + std::to_string(getpid()));

@@ -171,9 +171,9 @@ int main(int argc, char** argv) {
   Write(download, "tracks_late_block", {1, 0, 0, 0, 0, 0, 0, 0, 2, 30, 4, 0});
 
   // The speed analysis: (rate, knots, course), then legs, spikes and holes.
-  const fs::path speeds = root / "speed_analysis";
-  Write(speeds, "legs_at_5hz", {2, 20, 0, 0, 59, 25, 10, 1, 30, 18, 128, 2, 59, 30, 64});
-  Write(speeds, "spike_and_hole",
+  const fs::path sessions = root / "speed_analysis";
+  Write(sessions, "legs_at_5hz", {2, 20, 0, 0, 59, 25, 10, 1, 30, 18, 128, 2, 59, 30, 64});
+  Write(sessions, "spike_and_hole",
         {0, 15, 0, 0, 59, 15, 0, 4, 60, 0, 5, 3, 1, 0, 59, 20, 200, 6, 3, 0, 7, 30, 0});
   return 0;
 }

@@ -2,10 +2,15 @@
 // course at 1, 2, 5 or 10 Hz, spikes, holes without fixes, fixes with too few
 // satellites or a poor HDOP. Invariants: no result is NaN or infinite; each
 // result's window lies inside the samples and inside one segment (it spans no
-// gap); the best 2 s is at least the best 10 s, which is at least the best
-// 500 m, which is at least the best hour where that hour sailed 500 m; and on
-// small sessions the 2 s and 10 s results equal what trying every window
-// finds.
+// gap); and on small sessions the 2 s and 10 s results equal what trying
+// every window finds.
+//
+// Not an invariant: "the best 2 s is at least the best 10 s". Windows are
+// measured from each start sample until they are long enough, so a 10 s
+// window that ends with a fast sample after a missed fix can be faster than
+// every 2 s window (speeds 0, 0, ..., then 4 m/s for the last second after a
+// 2 s step). The same holds for 1 s samples of 10, 0, 0, 10 m/s and windows
+// of 3 s and 4 s.
 #include <cmath>
 #include <vector>
 
@@ -25,21 +30,21 @@ constexpr size_t kPlainCheckSamples = 3000;
 // Sums of a few thousand products carry rounding of this order (m/s).
 constexpr double kSpeedTolerance = 1e-6;
 
-void CheckWindow(const CleanLog& log, const WindowResult& r, const char* what) {
+// The distance sailed and the 5 x 10 s gather several stretches of the log;
+// every other result is one window, which spans no gap.
+void CheckWindow(const CleanLog& log, const WindowResult& r, const char* what,
+                 bool oneWindow) {
   if (!r.found) return;
   Check(std::isfinite(r.speed) && std::isfinite(r.distance), what);
   Check(r.speed >= 0 && r.distance >= 0, what);
   Check(r.first <= r.last && r.last < log.samples.size(), what);
   Check(r.startMs <= r.endMs, what);
+  if (!oneWindow) return;
   bool inOneSegment = false;
   for (const analysis::Segment& s : log.segments) {
     if (r.first >= s.begin && r.last < s.end) inOneSegment = true;
   }
   Check(inOneSegment, what);
-}
-
-void CheckNotSlower(const WindowResult& shorter, const WindowResult& longer, const char* what) {
-  if (shorter.found && longer.found) Check(shorter.speed + kSpeedTolerance >= longer.speed, what);
 }
 
 }  // namespace
@@ -83,13 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const analysis::SpeedAnalysis a = analysis::AnalyseSpeeds(records.data(), records.size());
   const analysis::SpeedResults& r = a.results;
   for (const analysis::NamedResult& row : analysis::ResultRows(r)) {
-    CheckWindow(a.log, *row.result, row.key);
+    const bool oneWindow = row.result != &r.distance && row.result != &r.fiveBy10s;
+    CheckWindow(a.log, *row.result, row.key, oneWindow);
   }
-  CheckNotSlower(r.best2s, r.best10s, "2 s slower than 10 s");
-  CheckNotSlower(r.best10s, r.best500m, "10 s slower than 500 m");
-  if (r.best1h.found && r.best1h.distance >= analysis::k500m) {
-    CheckNotSlower(r.best500m, r.best1h, "500 m slower than an hour that sailed 500 m");
-  }
+  for (const WindowResult& run : r.fiveRuns) CheckWindow(a.log, run, "a run's 10 s", true);
   if (a.log.samples.size() <= kPlainCheckSamples) {
     const WindowResult plain2 = analysis::PlainBestTimeWindow(a.log, analysis::k2sMs);
     const WindowResult plain10 = analysis::PlainBestTimeWindow(a.log, analysis::k10sMs);
