@@ -36,7 +36,7 @@ CleanLog CleanSamples(const SbpRecord* records, size_t count) {
   std::vector<std::optional<int64_t>> times(count);
   for (size_t i = 0; i < count; ++i) times[i] = FixTimeMillis(records[i].utc, records[i].msec);
   log.typicalIntervalMs = TypicalInterval(times);
-  log.gapMs = std::max(kGapIntervals * log.typicalIntervalMs, kMinGapMs);
+  log.gapMs = std::clamp(kGapIntervals * log.typicalIntervalMs, kMinGapMs, kMaxGapMs);
 
   log.samples.reserve(count);
   bool breakPending = false;  // a track break on a record that was left out

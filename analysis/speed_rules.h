@@ -41,6 +41,11 @@ inline constexpr double kSpeedNoise = 0.5;       // m/s
 // backwards) and the watch's track-break flag also cut the log.
 inline constexpr int64_t kGapIntervals = 5;
 inline constexpr int64_t kMinGapMs = 2000;
+// Whatever the median says, a minute without a fix is a gap. A tiny log (or
+// one of slow logging with long pauses) can have a median of hours; a rider
+// is not trusted to have sailed on unseen for that long, and a minute is
+// still longer than any pause of smart logging on the water.
+inline constexpr int64_t kMaxGapMs = 60000;
 
 // --- Runs ----------------------------------------------------------------------
 

@@ -6,8 +6,20 @@
 
 namespace zq37::cli {
 
+namespace {
+// The command whose help a usage error points to; empty before one is known.
+std::string& UsageCommand() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+void SetUsageCommand(const std::string& name) { UsageCommand() = name; }
+
 int UsageError(const std::string& what) {
-  std::fprintf(stderr, "zq37: %s\nTry 'zq37 --help'.\n", what.c_str());
+  const std::string help =
+      UsageCommand().empty() ? "zq37 --help" : "zq37 " + UsageCommand() + " --help";
+  std::fprintf(stderr, "zq37: %s\nTry '%s'.\n", what.c_str(), help.c_str());
   return 2;
 }
 

@@ -8,7 +8,6 @@
 #include "link/win32_text.h"
 #else
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,48 +43,34 @@ constexpr int kRedrawMs = 100;
 
 #ifdef _WIN32
 bool IsTerminal(int fd) { return _isatty(fd) != 0; }
-
-// Both on the console, or both the same file.
-bool SameDestination(DWORD a, DWORD b) {
-  const HANDLE ha = GetStdHandle(a), hb = GetStdHandle(b);
-  if (GetFileType(ha) == FILE_TYPE_CHAR && GetFileType(hb) == FILE_TYPE_CHAR) return true;
-  BY_HANDLE_FILE_INFORMATION ia{}, ib{};
-  if (!GetFileInformationByHandle(ha, &ia) || !GetFileInformationByHandle(hb, &ib)) return false;
-  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
-}
-constexpr DWORD kOut = STD_OUTPUT_HANDLE;
-constexpr DWORD kErr = STD_ERROR_HANDLE;
 constexpr int kInFd = 0;
 constexpr int kErrFd = 2;
 #else
 bool IsTerminal(int fd) { return isatty(fd) != 0; }
-
-bool SameDestination(int a, int b) {
-  struct stat sa {}, sb {};
-  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-constexpr int kOut = STDOUT_FILENO;
-constexpr int kErr = STDERR_FILENO;
 constexpr int kInFd = STDIN_FILENO;
 constexpr int kErrFd = STDERR_FILENO;
 #endif
 
+// The core writes its warnings into the log as "Warning: ...": on the
+// command line they go where the other warnings go.
+bool IsWarning(std::string_view line) { return line.rfind("Warning:", 0) == 0; }
+
 }  // namespace
 
-CliUi::CliUi(bool assumeYes)
-    : assumeYes_(assumeYes),
-      oneDestination_(SameDestination(kOut, kErr)),
-      barOnTerminal_(IsTerminal(kErrFd)) {}
+CliUi::CliUi(bool assumeYes) : assumeYes_(assumeYes), barOnTerminal_(IsTerminal(kErrFd)) {}
 
 CliUi::~CliUi() { ClearBar(); }
 
 void CliUi::AppendMemoLine(std::string_view line) {
   ClearBar();
-  const bool repeatsBox = oneDestination_ && !lastBox_.empty() && line == lastBox_;
+  const bool repeatsBox = !lastBox_.empty() && line == lastBox_;
   lastBox_.clear();
   if (repeatsBox) return;
+  if (logToStderr_ || IsWarning(line)) {
+    std::cout << std::flush;
+    std::cerr << PlainLines(line) << '\n' << std::flush;
+    return;
+  }
   std::cout << PlainLines(line) << '\n' << std::flush;
 }
 

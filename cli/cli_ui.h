@@ -1,5 +1,7 @@
-// The command line's Ui: memo lines on standard output, message boxes on
-// standard error, questions answered by --yes, at the terminal, or No.
+// The command line's Ui: memo lines on standard output, message boxes (and
+// the log's "Warning: ..." lines) on standard error, each line once: a memo
+// line that repeats the box just shown is not printed again. Questions are
+// answered by --yes, at the terminal, or No.
 // The gauge is drawn as a progress bar on standard error when that is a
 // terminal; nothing is drawn into pipes. While received bytes drive the gauge
 // (its Tag is 0, during a download) the bar also shows the bytes, the rate
@@ -31,6 +33,10 @@ class CliUi final : public Ui {
   void PumpMessages() override {}
   void OpenWithShell(std::string_view pathOrLink) override;
 
+  // For a command whose standard output is a machine form (--csv): the log
+  // lines go to standard error with the other messages.
+  void SendLogToStandardError() { logToStderr_ = true; }
+
  private:
   using SteadyTime = std::chrono::steady_clock::time_point;
 
@@ -38,10 +44,9 @@ class CliUi final : public Ui {
   void ClearBar();
 
   bool assumeYes_;
-  // Standard output and standard error reach the same place (a terminal,
-  // one file): a memo line that repeats the box just shown is not printed
-  // a second time.
-  bool oneDestination_;
+  bool logToStderr_ = false;
+  // The text of the box just shown: the window logs some of its boxes too
+  // ("Settings reset successfully.", "Open COM port error!").
   std::string lastBox_;
   bool barOnTerminal_;
   bool barShown_ = false;

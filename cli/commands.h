@@ -18,7 +18,8 @@ int RunIdentify(WatchSession& session);
 int RunTable(Ui& ui, const std::string& sbpPath);
 int RunConvert(Ui& ui, const std::string& sbpPath, const SbpExportOptions& options);
 int RunTop10(WatchSession& session, bool clear);
-int RunPoi(WatchSession& session, const std::vector<std::string>& operands);
+// get [--csv] [SLOT...] | set SLOT LAT,LON | delete SLOT...
+int RunPoi(WatchSession& session, const std::vector<std::string>& operands, bool csv);
 int RunSettings(WatchSession& session, const std::vector<std::string>& pairs, bool set,
                 bool reset);
 int RunUserName(WatchSession& session, const std::string& name);
@@ -39,8 +40,10 @@ int RunSelfTest(WatchSession& session, const SelfTestOptions& options);
 // The names --items takes: the check boxes' captions, blanks as underscores.
 std::string SelfTestItemNames();
 
-// "zq37: what" and the hint on standard error; returns 2.
+// "zq37: what" and the hint on standard error: "Try 'zq37 COMMAND --help'."
+// once the command is known, "Try 'zq37 --help'." before; returns 2.
 int UsageError(const std::string& what);
+void SetUsageCommand(const std::string& name);
 // Where files go unless an option names a path.
 std::string CurrentDirectory();
 struct SpeedsOptions {

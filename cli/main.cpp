@@ -99,10 +99,15 @@ const std::vector<Command>& Commands() {
        },
        {{"--clear", "then empty both lists in the watch (asks first, unless --yes)"}}},
       {"poi", "read, write or delete the watch's points of interest (slots 1 to 4)", true, {},
-       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& operands, const Flags&) {
-         return zq37::cli::RunPoi(*session, operands);
+       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& operands,
+          const Flags& flags) {
+         return zq37::cli::RunPoi(*session, operands, flags.count("--csv") > 0);
        },
-       {}, true, "get [SLOT...] | set SLOT LAT,LON | delete SLOT..."},
+       {{"--csv", "get: machine-readable rows slot,latitude,longitude (empty cells for an "
+                  "empty slot)"}},
+       true, "get [--csv] [SLOT...] | set SLOT LAT,LON | delete SLOT...",
+       "get prints \"POI#<slot>: <latitude>,<longitude>\" in degrees for each slot, or\n"
+       "\"POI#<slot>: empty\" for a slot that holds no point.\n"},
       {"settings", "show the watch's settings, change some (--set) or reset them (--reset)", true,
        {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& pairs, const Flags& flags) {
@@ -133,8 +138,10 @@ const std::vector<Command>& Commands() {
        },
        {{"--items NAME,...", SelfTestItemsHelp()},
         {"--snr-min N", "the weakest best-satellite SNR that passes GPS_SNR (default 40)"},
-        {"--gps-version TEXT", "text the GPS version must contain (default 0)"},
-        {"--ts-version TEXT", "text the touch-sensor version must contain (default 1)"},
+        {"--gps-version TEXT", "fail unless the GPS version contains TEXT (needs GPS_RMC; "
+                               "without it the version is shown against 0 and does not count)"},
+        {"--ts-version TEXT", "fail unless the touch-sensor version contains TEXT (needs "
+                              "GPS_RMC or Touch_Keys; without it: shown against 1)"},
         {"--timeout SECONDS", "wait for the result this long, 6 to 65 (default 12)"}}},
       {"power-off", "switch the watch off", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
@@ -248,6 +255,7 @@ int main(int argc, char** argv) {
     if (args[0] == c.name) command = &c;
   }
   if (command == nullptr) return UsageError("unknown command '" + args[0] + "'");
+  zq37::cli::SetUsageCommand(command->name);
 
   std::string port;
   bool simulate = false;
@@ -297,6 +305,7 @@ int main(int argc, char** argv) {
   if (simulate && !port.empty()) return UsageError("give --port or --simulate, not both");
 
   zq37::cli::CliUi ui(yes);
+  if (flags.count("--csv")) ui.SendLogToStandardError();
   if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
   // The command starts the session when it connects, after checking its arguments.
   zq37::cli::WatchSession session(ui, port, simulate);

@@ -1,8 +1,13 @@
-// zq37 poi get [SLOT...] | set SLOT LAT,LON | delete SLOT...: the watch's
-// four points of interest, numbered 1 to 4 as in the window. get reads the
-// named slots (all four when none is named) and prints one line per slot as
-// the window logs it; set writes one point given in degrees
-// ("-33.5012345,18.4"); delete asks, then deletes the named slots.
+// zq37 poi get [--csv] [SLOT...] | set SLOT LAT,LON | delete SLOT...: the
+// watch's four points of interest, numbered 1 to 4 as in the window. get
+// reads the named slots (all four when none is named) and prints one line
+// per slot with its number: "POI#1: 25.0619373,121.6457805", or "POI#2: empty"
+// for a slot that holds no point (0,0, a real place in the Gulf of Guinea,
+// is what the watch answers for it); --csv prints "slot,latitude,longitude"
+// rows instead, with empty cells for an empty slot. set writes one point
+// given in degrees ("-33.5012345,18.4"); delete asks, then deletes the named
+// slots.
+#include <cstdio>
 #include <string>
 
 #include "cli/commands.h"
@@ -30,9 +35,34 @@ std::string SlotList(const PoiSlotChoice& slots) {
   return list;
 }
 
+// Reads the chosen slots and prints each; a slot that does not answer is
+// reported on standard error. kPoiSlotFailed when one did not.
+int PrintPois(const PoiSlotChoice& slots, bool csv) {
+  if (csv) std::printf("slot,latitude,longitude\n");
+  int result = kPoiDone;
+  for (int s = 0; s < kPoiSlotCount; ++s) {
+    if (!slots[s]) continue;
+    const std::optional<PoiPoint> point = ReadPoiSlot(s);
+    if (!point) {
+      std::fflush(stdout);
+      platform.ui->ShowMessage("POI#" + std::to_string(s + 1) + " download or null failed.");
+      result = kPoiSlotFailed;
+      continue;
+    }
+    const bool empty = IsEmptyPoi(*point);
+    if (csv) {
+      std::printf("%d,%s\n", s + 1, empty ? "," : PointText(*point).c_str());
+    } else {
+      std::printf("POI#%d: %s\n", s + 1, empty ? "empty" : PointText(*point).c_str());
+    }
+  }
+  std::fflush(stdout);
+  return result;
+}
+
 }  // namespace
 
-int RunPoi(WatchSession& session, const std::vector<std::string>& operands) {
+int RunPoi(WatchSession& session, const std::vector<std::string>& operands, bool csv) {
   if (operands.empty()) return UsageError("poi needs get, set or delete");
   const std::string& verb = operands[0];
   const std::vector<std::string> rest(operands.begin() + 1, operands.end());
@@ -56,11 +86,12 @@ int RunPoi(WatchSession& session, const std::vector<std::string>& operands) {
   } else {
     return UsageError("unknown poi action '" + verb + "' (get, set or delete)");
   }
+  if (csv && verb != "get") return UsageError("--csv goes with poi get");
 
   if (!session.Connect()) return 1;
   int result = kPoiDone;
   if (verb == "get") {
-    result = DownloadPois(slots, texts);
+    result = PrintPois(slots, csv);
   } else if (verb == "set") {
     result = UploadPois(slots, texts);
   } else if (platform.ui->AskYesNo(" Delete " + SlotList(slots) + "?")) {

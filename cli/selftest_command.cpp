@@ -7,6 +7,10 @@
 // tested. One line per asked item with PASS or FAIL, the battery, signal and
 // version readings, and the verdict last: PASS, FAIL or NO ANSWER. The exit
 // status is 0 only for PASS.
+//
+// The page only colours the version boxes. On the production line a version
+// asked for by name must count: with --gps-version or --ts-version, a version
+// that does not contain the text (or was not read) fails the run.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -29,6 +33,11 @@ std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
+
+// The result wait the page's box allows: the wait never ends sooner than
+// 6 s, and the 16-bit wait count holds no more than 65 s.
+constexpr int kMinTimeoutSeconds = 6;
+constexpr int kMaxTimeoutSeconds = 65;
 
 bool AllDigits(const std::string& text) {
   return !text.empty() && text.size() <= 9 &&
@@ -64,7 +73,23 @@ std::string VersionLine(const char* what, const std::string& read, const std::st
   return line;
 }
 
-void PrintOutcome(const SelfTestOutcome& out, const SelfTestRequest& request) {
+// The version texts asked for by name, and whether the run met them.
+struct RequiredVersions {
+  bool gps = false;
+  bool ts = false;
+  bool Met(const SelfTestOutcome& out) const {
+    const auto green = [](const std::optional<TestColour>& c) { return c == TestColour::kGreen; };
+    return (!gps || green(out.display.gpsVersionColour)) &&
+           (!ts || green(out.display.tsVersionColour));
+  }
+};
+
+bool Passed(const SelfTestOutcome& out, const RequiredVersions& required) {
+  return out.result == kSelfTestPassed && required.Met(out);
+}
+
+void PrintOutcome(const SelfTestOutcome& out, const SelfTestRequest& request,
+                  const RequiredVersions& required) {
   // Nothing was sent: the message box said why.
   if (!out.EndStepsDue()) return;
   if (out.result == kSelfTestNotAcknowledged || out.result == kSelfTestNoResult) {
@@ -91,7 +116,7 @@ void PrintOutcome(const SelfTestOutcome& out, const SelfTestRequest& request) {
                                     out.display.tsVersionColour)
                             .c_str());
   }
-  std::printf("Verdict: %s\n", out.result == kSelfTestPassed ? "PASS" : "FAIL");
+  std::printf("Verdict: %s\n", Passed(out, required) ? "PASS" : "FAIL");
 }
 
 }  // namespace
@@ -121,19 +146,40 @@ int RunSelfTest(WatchSession& session, const SelfTestOptions& options) {
     if (!AllDigits(*options.timeout)) {
       return UsageError("--timeout: '" + *options.timeout + "' is not a number of seconds");
     }
+    const int seconds = std::stoi(*options.timeout);
+    if (seconds < kMinTimeoutSeconds || seconds > kMaxTimeoutSeconds) {
+      return UsageError("--timeout: " + *options.timeout + " seconds is out of range: give " +
+                        std::to_string(kMinTimeoutSeconds) + " to " +
+                        std::to_string(kMaxTimeoutSeconds));
+    }
     request.abortText = *options.timeout;
   }
-  if (options.gpsVersion) request.gpsVersionExpected = *options.gpsVersion;
-  if (options.tsVersion) request.tsVersionExpected = *options.tsVersion;
+  // The versions are read only when GPS RMC or Touch Keys is tested (the
+  // GPS version with GPS RMC alone): a version asked for must be read.
+  const bool gpsRmc = request.boxes.checked[kTagGpsRmc];
+  const bool touchKeys = request.boxes.checked[kTagTouchKeys];
+  RequiredVersions required;
+  if (options.gpsVersion) {
+    if (!gpsRmc) return UsageError("--gps-version needs GPS_RMC among the items tested");
+    request.gpsVersionExpected = *options.gpsVersion;
+    required.gps = true;
+  }
+  if (options.tsVersion) {
+    if (!gpsRmc && !touchKeys) {
+      return UsageError("--ts-version needs GPS_RMC or Touch_Keys among the items tested");
+    }
+    request.tsVersionExpected = *options.tsVersion;
+    required.ts = true;
+  }
 
   if (!session.Connect()) return 1;
   SelfTestView quiet;
   const SelfTestOutcome outcome = zq37::RunSelfTest(request, quiet);
   // The verdict is the last line, after the disconnect's.
   session.Disconnect();
-  PrintOutcome(outcome, request);
+  PrintOutcome(outcome, request, required);
   std::fflush(stdout);
-  return outcome.result == kSelfTestPassed ? 0 : 1;
+  return Passed(outcome, required) ? 0 : 1;
 }
 
 }  // namespace zq37::cli

@@ -7,7 +7,9 @@
 // image again; upload writes ZQ19_TRK_64KB_X.BIN (or IMAGE) into the watch,
 // replacing all four tracks. erase and upload ask first unless --yes.
 #include <array>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "device/connection.h"
@@ -15,6 +17,7 @@
 #include "export/track_memory.h"
 #include "export/track_upload.h"
 #include "link/platform.h"
+#include "link/utf8_path.h"
 
 namespace zq37::cli {
 
@@ -33,6 +36,26 @@ std::string TrackList(const std::array<bool, 4>& tracks) {
     if (tracks[t]) list += (list.empty() ? "Track#" : ", Track#") + std::to_string(t + 1);
   }
   return list;
+}
+
+// Why the file at path cannot be uploaded (it is missing, or not a 64 KiB
+// image), or "" when it can: checked before the watch is woken, so that a
+// wrong name never gets as far as the question that replaces all four tracks.
+std::string UploadImageProblem(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file = PathFromUtf8(path);
+  if (!std::filesystem::exists(file, error)) {
+    return path + ": no such file. Give the image to upload (zq37 tracks upload IMAGE); "
+                  "nothing was sent to the watch.";
+  }
+  const std::uintmax_t size =
+      std::filesystem::is_regular_file(file, error) ? std::filesystem::file_size(file, error) : 0;
+  if (error || size != kTrkImageSize) {
+    return path + " is not a track image: an image is a file of exactly " +
+           std::to_string(kTrkImageSize) + " bytes (64 KiB), as tracks download writes it; "
+           "nothing was sent to the watch.";
+  }
+  return {};
 }
 
 }  // namespace
@@ -63,6 +86,14 @@ int RunTracks(Ui& ui, WatchSession& session, const std::vector<std::string>& ope
     const TrkConvertResult result = ConvertTrackImage(image, JobContext().timeText(),
                                                       TrackOwner{}, ui);
     return result.EveryFileMade() ? 0 : 1;
+  }
+
+  if (verb == "upload") {
+    const std::string problem = UploadImageProblem(rest.empty() ? kTrkUploadFile : rest[0]);
+    if (!problem.empty()) {
+      ui.ShowMessage(problem);
+      return 1;
+    }
   }
 
   if (!session.Connect()) return 1;

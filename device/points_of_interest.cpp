@@ -102,19 +102,27 @@ int DownloadPois(const PoiSlotChoice& slots, PoiSlotTexts& texts) {
   int result = kPoiDone;
   for (int s = 0; s < kPoiSlotCount; ++s) {
     if (!slots[s]) continue;
-    SendCommandByte(activePort, kMsgReadPoi, static_cast<uint8_t>(s));
-    // An answer too short for both coordinates counts as no answer.
-    uint32_t lat = 0, lon = 0;
-    if (AwaitResponse(activePort, ResponseId(kMsgReadPoi), kPoiWait) != 0 ||
-        !PayloadReader().U32(0, lat) || !PayloadReader().U32(4, lon)) {
+    const std::optional<PoiPoint> point = ReadPoiSlot(s);
+    if (!point) {
       ui.AppendMemoLine(SlotLine("POI#%d download or null failed.", s));
       result = kPoiSlotFailed;
       continue;
     }
-    texts[s] = PointText({static_cast<int32_t>(lat), static_cast<int32_t>(lon)});
+    texts[s] = PointText(*point);
     ui.AppendMemoLine(texts[s]);
   }
   return result;
+}
+
+std::optional<PoiPoint> ReadPoiSlot(int slot) {
+  SendCommandByte(activePort, kMsgReadPoi, static_cast<uint8_t>(slot));
+  // An answer too short for both coordinates counts as no answer.
+  uint32_t lat = 0, lon = 0;
+  if (AwaitResponse(activePort, ResponseId(kMsgReadPoi), kPoiWait) != 0 ||
+      !PayloadReader().U32(0, lat) || !PayloadReader().U32(4, lon)) {
+    return std::nullopt;
+  }
+  return PoiPoint{static_cast<int32_t>(lat), static_cast<int32_t>(lon)};
 }
 
 int UploadPois(const PoiSlotChoice& slots, const PoiSlotTexts& texts) {

@@ -48,6 +48,11 @@ enum PoiResult {
 // Reads the chosen slots; texts[s] gets the point text of every slot that
 // answered and is left alone for the others.
 int DownloadPois(const PoiSlotChoice& slots, PoiSlotTexts& texts);
+// Reads one slot on activePort (which must be open), without a word to the
+// user: its point, or nothing when the watch did not answer in full.
+std::optional<PoiPoint> ReadPoiSlot(int slot);
+// A slot that holds no point reads as 0,0 (a deleted one, or one never set).
+inline bool IsEmptyPoi(const PoiPoint& point) { return point.lat == 0 && point.lon == 0; }
 // Writes the point in texts[s] into every chosen slot. A text that is not a
 // point is not sent; its line says why.
 int UploadPois(const PoiSlotChoice& slots, const PoiSlotTexts& texts);

@@ -64,16 +64,20 @@ bool IsTextLine(const std::string& line) {
 
 std::string UnescapeIniValue(const std::string& raw) {
   std::string out;
-  std::vector<std::string> items;
+  // Blanks in the file around a value are the file's layout, not the value;
+  // what quotes or escapes made is the value's, even at either end (a
+  // "\t" at the end of a folder name stays).
+  size_t kept = 0;  // out's length up to its last character that is not layout
   bool quoted = false;
-  bool anyQuoted = false;
+  bool isList = false;
   const std::string text = Trim(raw);
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"') {
       quoted = !quoted;
-      anyQuoted = true;
-    } else if (c == '\\' && i + 1 < text.size()) {
+      continue;
+    }
+    if (c == '\\' && i + 1 < text.size()) {
       const char e = text[++i];
       switch (e) {
         case 'a': out += '\a'; break;
@@ -100,18 +104,20 @@ std::string UnescapeIniValue(const std::string& raw) {
             out += e;  // \" \\ \' \? and anything unknown stand for themselves
           }
       }
+      kept = out.size();
     } else if (c == ',' && !quoted) {
-      items.push_back(Trim(out));
-      out.clear();
+      isList = true;
+      break;
     } else if (c == ';' && !quoted) {
       break;  // a comment to the end of the line
     } else {
       out += c;
+      if (quoted || (c != ' ' && c != '\t' && c != '\r')) kept = out.size();
     }
   }
-  if (!anyQuoted) out = Trim(out);
   // Several comma-separated items are a list, which is no single text value.
-  if (!items.empty()) return {};
+  if (isList) return {};
+  out.resize(kept);
   // A leading "@" is Qt's mark of a typed value; "@@" is a literal "@".
   if (out.rfind("@@", 0) == 0) return out.substr(1);
   return out;
@@ -196,10 +202,12 @@ std::optional<std::string> SettingsStore::Value(const std::string& key) const {
 
 void SettingsStore::SetValue(const std::string& key, const std::string& value) {
   general_[key] = value;
+  rawGeneral_.erase(key);
 }
 
 void SettingsStore::Load() {
   general_.clear();
+  rawGeneral_.clear();
   otherSections_.clear();
   parseFailed_ = false;
   error_.clear();
@@ -211,6 +219,7 @@ void SettingsStore::Load() {
 #endif
   if (!LoadIni()) {
     general_.clear();
+    rawGeneral_.clear();
     otherSections_.clear();
     parseFailed_ = true;
   }
@@ -266,7 +275,10 @@ bool SettingsStore::LoadIni() {
       return false;
     }
     if (inGeneral) {
-      general_[Trim(trimmed.substr(0, equals))] = UnescapeIniValue(trimmed.substr(equals + 1));
+      const std::string key = Trim(trimmed.substr(0, equals));
+      const std::string raw = Trim(trimmed.substr(equals + 1));
+      general_[key] = UnescapeIniValue(raw);
+      rawGeneral_[key] = raw;
     } else {
       otherSections_ += line + "\n";
     }
@@ -279,7 +291,10 @@ bool SettingsStore::SaveIni() {
   std::filesystem::create_directories(PathFromUtf8(path_).parent_path(), ec);
   std::ostringstream text;
   text << "[General]\n";
-  for (const auto& [key, value] : general_) text << key << '=' << EscapeIniValue(value) << '\n';
+  for (const auto& [key, value] : general_) {
+    const auto raw = rawGeneral_.find(key);
+    text << key << '=' << (raw != rawGeneral_.end() ? raw->second : EscapeIniValue(value)) << '\n';
+  }
   if (!otherSections_.empty()) text << '\n' << otherSections_;
   std::string why;
   if (!WriteFileSafely(path_, text.str(), &why)) {

@@ -25,7 +25,8 @@ class SettingsStore {
   // that cannot be parsed gives no values either and is left as it is until
   // the next Save writes over it.
   void Load();
-  // The value of key in the [General] section, unquoted and unescaped.
+  // The value of key in the [General] section, unquoted and unescaped; ""
+  // for a value that is no single text (a list).
   std::optional<std::string> Value(const std::string& key) const;
   void SetValue(const std::string& key, const std::string& value);
   // Writes every value: to a temporary file beside the target, flushed, then
@@ -49,6 +50,10 @@ class SettingsStore {
 
   std::string path_;
   std::map<std::string, std::string> general_;
+  // The file's own text of each [General] value not set since the load,
+  // written back as it was: a list or a typed value of another writer, or a
+  // quoting of its own, survives a save of ours unchanged.
+  std::map<std::string, std::string> rawGeneral_;
   // The file's text outside [General], kept as it was.
   std::string otherSections_;
   bool parseFailed_ = false;

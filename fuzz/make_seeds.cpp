@@ -119,6 +119,16 @@ int main(int argc, char** argv) {
     Write(root / "track_image", "area" + std::to_string(t), Cat({{255}, Bytes(area, area + 16384)}));
   }
 
+  // Settings values: plain, quoted and escaped ones, as they stand after "=".
+  const fs::path values = root / "settings_value";
+  const char* const valueSeeds[] = {"/dev/ttyACM0", "\"/tmp/watch,1\"", "/home/kim/logs\\t",
+                                    "\"\\t/data\"", "@@maps\\x41 ; old", "a, b",
+                                    "\"/dev/serial/by-id/usb-ZQ37, \\\"watch\\\"; port=1 \""};
+  for (size_t i = 0; i < std::size(valueSeeds); ++i) {
+    const std::string v = valueSeeds[i];
+    Write(values, "value" + std::to_string(i), Bytes(v.begin(), v.end()));
+  }
+
   // The answers: operation number, then (steer, length, payload) per answer.
   auto answer = [](uint8_t steer, const Bytes& payload) {
     return Cat({{steer, static_cast<uint8_t>(payload.size())}, payload});

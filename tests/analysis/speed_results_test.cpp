@@ -73,6 +73,35 @@ TEST(SpeedResults, SamplesARiderWouldNotTrustAreLeftOutAndCounted) {
   EXPECT_EQ(a.log.segments.size(), 1u);
 }
 
+TEST(SpeedResults, FiveSatellitesAreEnoughAndFourAreNot) {
+  // A 2-s burst at 30 kn, both its fixes with this many satellites.
+  auto analyse = [](uint8_t satellites) {
+    SyntheticSession s(1);
+    s.Sail(30, 20, 0).Sail(1, 30, 0).Last().svCount = satellites;
+    s.Sail(1, 30, 0).Last().svCount = satellites;
+    s.Sail(30, 20, 0);
+    return Analyse(s);
+  };
+  const std::vector<NamedResult> withSix = ResultRows(analyse(6).results);
+  struct Case {
+    uint8_t satellites;
+    bool kept;
+  };
+  for (const Case c : {Case{4, false}, Case{5, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.satellites));
+    const SpeedAnalysis a = analyse(c.satellites);
+    EXPECT_EQ(a.log.discarded.fewSatellites, c.kept ? 0u : 2u);
+    EXPECT_NEAR(Knots(a.results.best2s), c.kept ? 30 : 20, kKnotTolerance);
+    if (!c.kept) continue;
+    const std::vector<NamedResult> rows = ResultRows(a.results);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].result->found, withSix[i].result->found) << rows[i].key;
+      EXPECT_EQ(rows[i].result->speed, withSix[i].result->speed) << rows[i].key;
+      EXPECT_EQ(rows[i].result->startMs, withSix[i].result->startMs) << rows[i].key;
+    }
+  }
+}
+
 TEST(SpeedResults, ALogThatStartsWithASpikeLosesOnlyTheSpike) {
   SyntheticSession s(1);
   s.Sail(30, 20, 0);
@@ -96,6 +125,46 @@ TEST(SpeedResults, AlphaNeedsTheWayBack) {
 
   const SpeedAnalysis outOnly = Analyse(SyntheticSession(1, 25, 90).Sail(38, 25, 90));
   EXPECT_FALSE(outOnly.results.alpha500.found);
+}
+
+TEST(SpeedResults, AlphaAcrossTheDateLineIsTheAlphaOfTheSameSessionAtLongitudeZero) {
+  // Out for 10 s at 25 kn and back for 10 s at 26 kn: 262.4 m sailed, the
+  // only stretch of 250 m or more, ending 5.2 m beyond its start. Begun 2.5 m
+  // short of a meridian, the stretch starts on one side of it and ends on the
+  // other: at 180 degrees the longitudes jump by 360 degrees in between.
+  constexpr double kDegreesPerMetre = 1 / 80650.0;  // of longitude at 43.5 N
+  constexpr double kShort = 2.5 * kDegreesPerMetre;
+  struct Case {
+    const char* name;
+    double outCourse;
+    double dateLineStart;
+    double zeroStart;
+  };
+  const Case cases[] = {{"sailing west first", 270, 180 - kShort, -kShort},
+                        {"sailing east first", 90, -180 + kShort, kShort}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto session = [&](double longitude) {
+      return SyntheticSession(1, 25, c.outCourse, longitude)
+          .Sail(10, 25, c.outCourse)
+          .Sail(10, 26, std::fmod(c.outCourse + 180, 360));
+    };
+    const SyntheticSession acrossDateLine = session(c.dateLineStart);
+    const std::vector<SbpRecord> records = acrossDateLine.Records();
+    // The trap: the two ends of the stretch lie on the two sides of 180 degrees.
+    ASSERT_GT(std::abs(records.front().lon), 1799990000);
+    ASSERT_LT(static_cast<int64_t>(records.front().lon) * records.back().lon, 0);
+
+    const WindowResult atZero = Analyse(session(c.zeroStart)).results.alpha500;
+    const WindowResult atDateLine = Analyse(acrossDateLine).results.alpha500;
+    ASSERT_TRUE(atZero.found);
+    EXPECT_NEAR(Knots(atZero), 262.4 / 20 / kMetresPerSecondPerKnot, kKnotTolerance);
+    ASSERT_TRUE(atDateLine.found);
+    EXPECT_EQ(atDateLine.speed, atZero.speed);
+    EXPECT_EQ(atDateLine.distance, atZero.distance);
+    EXPECT_EQ(atDateLine.first, atZero.first);
+    EXPECT_EQ(atDateLine.last, atZero.last);
+  }
 }
 
 TEST(SpeedResults, FiveHundredMetresNeedFiveHundredMetresSailed) {
@@ -123,6 +192,20 @@ TEST(SpeedResults, NoWindowBridgesAHoleInTheLog) {
   EXPECT_EQ(a.log.gaps, 1u);
   EXPECT_NEAR(Knots(a.results.best2s), 30, kKnotTolerance);
   EXPECT_NEAR(Knots(a.results.best10s), 25, kKnotTolerance);
+}
+
+TEST(SpeedResults, AMinuteWithoutAFixIsAGapWhateverTheMedian) {
+  // Three fixes at 10 kn, the last two a day after the first: the median
+  // step is a day, and yet nobody sailed that day unseen.
+  SyntheticSession s(1, 10, 0);
+  s.Hole(86399).Sail(1, 10, 0).Sail(1, 10, 0);
+  const SpeedAnalysis a = Analyse(s);
+  EXPECT_EQ(a.log.recordCount, 3u);
+  EXPECT_EQ(a.log.gaps, 1u);
+  EXPECT_EQ(a.log.gapMs, kMaxGapMs);
+  EXPECT_FALSE(a.results.best1h.found);
+  ASSERT_TRUE(a.results.distance.found);
+  EXPECT_NEAR(a.results.distance.distance, 5.14, 0.01);
 }
 
 TEST(SpeedResults, TimesThatRepeatOrRunBackwardsAndTrackBreaksCutTheLog) {
@@ -166,6 +249,31 @@ TEST(SpeedResults, FiveByTenTakesOneWindowFromEachOfFiveRuns) {
       &first == &a.results.fiveRuns[0] ? a.results.fiveRuns[1] : a.results.fiveRuns[0];
   EXPECT_LE(first.endMs, SyntheticSession::kStartMs + 300000);
   EXPECT_GE(second.startMs, SyntheticSession::kStartMs + 300000);
+}
+
+TEST(SpeedResults, RunsAndTheFiveByTen) {
+  // Sailing due north, the logged course flickers between 358 and 2 degrees:
+  // 4 degrees apart, not 356.
+  SyntheticSession north(1, 20, 358);
+  for (int i = 0; i < 60; ++i) north.Sail(1, 20, i % 2 == 0 ? 2 : 358);
+  // Five runs of 30 s at 21 to 25 kn, each turned back from the last.
+  SyntheticSession five(1, 21, 0);
+  for (int knots = 21; knots <= 25; ++knots) five.Sail(30, knots, knots % 2 == 1 ? 0 : 180);
+  struct Case {
+    const char* name;
+    const SyntheticSession& session;
+    size_t runs;
+    bool fiveBy10sFound;
+    double fiveBy10sKnots;
+  };
+  for (const Case& c : {Case{"north, course 358 and 2", north, 1, false, 0},
+                        Case{"exactly five runs", five, 5, true, 23}}) {
+    SCOPED_TRACE(c.name);
+    const SpeedAnalysis a = Analyse(c.session);
+    EXPECT_EQ(a.runs.size(), c.runs);
+    ASSERT_EQ(a.results.fiveBy10s.found, c.fiveBy10sFound);
+    if (c.fiveBy10sFound) EXPECT_NEAR(Knots(a.results.fiveBy10s), c.fiveBy10sKnots, kKnotTolerance);
+  }
 }
 
 TEST(SpeedResults, OneAndFiveHertzGiveTheSameResults) {

@@ -21,8 +21,10 @@ inline uint16_t KnotsToSog(double knots) {
 
 class SyntheticSession {
  public:
-  // The first sample: the rider is already sailing at `knots` on `course`.
-  explicit SyntheticSession(int hz, double knots = 20, double course = 0) : hz_(hz) {
+  // The first sample: the rider is already sailing at `knots` on `course`,
+  // at 43.5 N and `longitude` degrees east.
+  explicit SyntheticSession(int hz, double knots = 20, double course = 0, double longitude = 4.1)
+      : hz_(hz), lon_(longitude) {
     Emit(KnotsToSog(knots), course);
   }
 
@@ -98,12 +100,15 @@ class SyntheticSession {
     lat_ += metres * std::cos(radians) / kEarthRadius * 180.0 / std::numbers::pi;
     lon_ += metres * std::sin(radians) /
             (kEarthRadius * std::cos(lat_ * std::numbers::pi / 180.0)) * 180.0 / std::numbers::pi;
+    // Across the 180th meridian, as the watch logs it.
+    if (lon_ > 180.0) lon_ -= 360.0;
+    if (lon_ <= -180.0) lon_ += 360.0;
   }
 
   int hz_;
   int64_t timeMs_ = 0;
   double lat_ = 43.5;
-  double lon_ = 4.1;
+  double lon_;
   uint16_t speed_ = 0;
   double course_ = 0;
   std::vector<LogFix> fixes_;

@@ -67,8 +67,12 @@ TEST(Zq37Cli, ExitStatusTellsFailureFromWrongUsage) {
   };
   for (const Case& c : {Case{"identify --port /nonexistent/tty", 1, "No such device"},
                         Case{"identify", 1, "No watch has been connected yet"},
-                        Case{"frobnicate", 2, "unknown command"},
-                        Case{"identify --simulate --port /dev/null", 2, "not both"},
+                        Case{"frobnicate", 2, "unknown command 'frobnicate'\nTry 'zq37 --help'."},
+                        Case{"identify --simulate --port /dev/null", 2,
+                             "not both\nTry 'zq37 identify --help'."},
+                        Case{"download --clear=yes", 2,
+                             "unknown option '--clear=yes' for download\n"
+                             "Try 'zq37 download --help'."},
                         Case{"--version", 0, "ZQ37 UTIL V1.4Z0104O"}}) {
     const CliRun run = Zq37(c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;

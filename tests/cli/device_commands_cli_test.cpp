@@ -22,6 +22,12 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 class DeviceCommands : public zq37::test::Zq37InOwnFolder {};
 
 TEST_F(DeviceCommands, Top10PrintsTheLinesAndWritesZq37Spd) {
@@ -65,12 +71,14 @@ TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
   const CliRun reset = Zq37("settings --reset --simulate");
   EXPECT_EQ(reset.status, 1) << reset.out << reset.err;
   EXPECT_TRUE(Has(reset.err, " Reset the watch's settings to the factory values? No"));
+  // The window shows the reset's line in a box and logs it too: here it is
+  // one line, wherever the two streams go.
   const CliRun resetYes = Zq37("settings --reset --yes --simulate");
   EXPECT_EQ(resetYes.status, 0) << resetYes.out << resetYes.err;
-  EXPECT_TRUE(Has(resetYes.out,
-                  "Settings reset successfully.\nSettings read successfully.\n"
-                  "LOGGING=1HZ\n"))
-      << resetYes.out;
+  EXPECT_EQ(Count(resetYes.out + resetYes.err, "Settings reset successfully."), 1u)
+      << resetYes.out << resetYes.err;
+  EXPECT_TRUE(Has(resetYes.err, "Settings reset successfully.\n")) << resetYes.err;
+  EXPECT_TRUE(Has(resetYes.out, "Settings read successfully.\nLOGGING=1HZ\n")) << resetYes.out;
 }
 
 // A watch whose firmware keeps the 4-byte record: the other six cannot be set.
@@ -104,12 +112,16 @@ TEST_F(DeviceCommands, WrongUsageWakesNoWatch) {
       {"poi set 1", "poi set needs SLOT LAT,LON"},
       {"poi delete", "needs the SLOT numbers"},
       {"poi move 1", "unknown poi action"},
+      {"poi set 1 1,1 --csv", "--csv goes with poi get"},
       {"username abcdefghijklmnop", "Username format Error(1~15 char)!"},
   };
   for (const Case& c : cases) {
     const CliRun run = Zq37(std::string(c.args) + " --simulate");
     EXPECT_EQ(run.status, 2) << c.args << "\n" << run.out << run.err;
     EXPECT_TRUE(Has(run.err, c.says)) << c.args << "\n" << run.err;
+    // The hint names the command's own help.
+    const std::string command = std::string(c.args).substr(0, std::string(c.args).find(' '));
+    EXPECT_TRUE(Has(run.err, "\nTry 'zq37 " + command + " --help'.\n")) << c.args << run.err;
     EXPECT_EQ(run.out, "") << c.args;  // not even a connection
   }
   // Wrong usage is told as such even when there is no watch to talk to.
@@ -119,15 +131,23 @@ TEST_F(DeviceCommands, WrongUsageWakesNoWatch) {
 }
 
 TEST_F(DeviceCommands, PoiGetSetAndDelete) {
+  // Each slot with its number; the fourth holds no point (the watch answers
+  // 0,0, a place in the Gulf of Guinea, for it).
   const CliRun get = Zq37("poi get --simulate");
   EXPECT_EQ(get.status, 0) << get.out << get.err;
   EXPECT_TRUE(Has(get.out,
-                  "36.0131000,-5.6098000\n36.0178000,-5.6047000\n"
-                  "36.0052000,-5.6205000\n0.0000000,0.0000000\nDevice disconnected."))
+                  "Device connected \n"
+                  "POI#1: 36.0131000,-5.6098000\nPOI#2: 36.0178000,-5.6047000\n"
+                  "POI#3: 36.0052000,-5.6205000\nPOI#4: empty\nDevice disconnected."))
       << get.out;
   const CliRun two = Zq37("poi get 2 --simulate");
-  EXPECT_TRUE(Has(two.out, "Device connected \n36.0178000,-5.6047000\nDevice disconnected."))
+  EXPECT_TRUE(Has(two.out, "Device connected \nPOI#2: 36.0178000,-5.6047000\nDevice disconnected."))
       << two.out;
+  // The machine form is the CSV alone; the connection's lines go aside.
+  const CliRun csv = Zq37("poi get 4 2 --csv --simulate");
+  EXPECT_EQ(csv.status, 0) << csv.out << csv.err;
+  EXPECT_EQ(csv.out, "slot,latitude,longitude\n2,36.0178000,-5.6047000\n4,,\n");
+  EXPECT_TRUE(Has(csv.err, "Device connected \n")) << csv.err;
   const CliRun set = Zq37("poi set 4 -33.5012345,18.4 --simulate");
   EXPECT_EQ(set.status, 0) << set.out << set.err;
   EXPECT_TRUE(Has(set.out, "POI#4(-33.5012345,18.4000000) uploaded successfully.\n")) << set.out;
@@ -191,9 +211,20 @@ TEST_F(DeviceCommands, TracksDownloadConvertEraseAndARefusedUpload) {
   EXPECT_TRUE(Has(erase.out, "Track 2 deleted.\n.........\n")) << erase.out;
   EXPECT_EQ(read(nmeaOf(erase, 1)), "");
 
-  const CliRun missing = Zq37("tracks upload --yes --simulate");
+  // The image is looked at before the watch is woken: a wrong name never
+  // reaches the question that replaces all four tracks.
+  const CliRun missing = Zq37("tracks upload --simulate");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_TRUE(Has(missing.err, "Load trk file(64K bin) failed!")) << missing.err;
+  EXPECT_TRUE(Has(missing.err, "ZQ19_TRK_64KB_X.BIN: no such file.")) << missing.err;
+  EXPECT_FALSE(Has(missing.err, "Replace all four tracks")) << missing.err;
+  EXPECT_EQ(missing.out, "");  // no connection
+  std::ofstream(folder_ / "short.bin", std::ios::binary) << std::string(65535, '\xff');
+  const CliRun wrongSize = Zq37("tracks upload short.bin --yes --simulate");
+  EXPECT_EQ(wrongSize.status, 1);
+  EXPECT_TRUE(Has(wrongSize.err, "short.bin is not a track image: an image is a file of exactly "
+                                 "65536 bytes"))
+      << wrongSize.err;
+  EXPECT_EQ(wrongSize.out, "");
   // A whole upload waits for 290 acknowledgements, each at least 100 ms: the
   // tests on the virtual clock show it.
 }

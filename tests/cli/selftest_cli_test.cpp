@@ -43,11 +43,49 @@ TEST_F(SelfTestCommand, AFailedItemFailsTheRun) {
   EXPECT_TRUE(run.out.ends_with("Verdict: FAIL\n")) << run.out;
 }
 
+// The page only colours the version boxes; a version text asked for by name
+// decides the verdict. The simulated watch's versions are GN_3.84_3187 and
+// TS2.10.
+TEST_F(SelfTestCommand, AVersionAskedForByNameCounts) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* versionLine;
+  };
+  for (const Case& c :
+       {Case{"--gps-version XYZ", 1, "GPS version: GN_3.84_3187 (does not contain \"XYZ\")\n"},
+        Case{"--gps-version GN_3", 0, "GPS version: GN_3.84_3187 (contains \"GN_3\")\n"},
+        Case{"--ts-version TS9", 1, "TS version: TS2.10 (does not contain \"TS9\")\n"}}) {
+    const CliRun run = Zq37(std::string("selftest --simulate --items RTC,GPS_RMC ") + c.args);
+    EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, "RTC: PASS\nGPS_RMC: PASS\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, c.versionLine)) << c.args << "\n" << run.out;
+    EXPECT_TRUE(run.out.ends_with(c.status == 0 ? "Verdict: PASS\n" : "Verdict: FAIL\n"))
+        << c.args << "\n" << run.out;
+  }
+}
+
 TEST_F(SelfTestCommand, WrongUsageAndNothingToTest) {
   for (const char* args : {"--items RTC,Clock", "--snr-min 256", "--snr-min -1",
                            "--timeout soon", "--items"}) {
     const CliRun run = Zq37(std::string("selftest --simulate ") + args);
     EXPECT_EQ(run.status, 2) << args << run.err;
+  }
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"--timeout 3", "--timeout: 3 seconds is out of range: give 6 to 65"},
+        Case{"--timeout 5", "give 6 to 65"}, Case{"--timeout 66", "give 6 to 65"},
+        Case{"--timeout 100", "--timeout: 100 seconds is out of range: give 6 to 65"},
+        Case{"--items RTC --gps-version GN", "--gps-version needs GPS_RMC"},
+        Case{"--items RTC,BUZZER --ts-version TS", "--ts-version needs GPS_RMC or Touch_Keys"}}) {
+    const CliRun run = Zq37(std::string("selftest --simulate ") + c.args);
+    EXPECT_EQ(run.status, 2) << c.args << run.err;
+    EXPECT_TRUE(Has(run.err, c.says)) << c.args << run.err;
+    EXPECT_TRUE(Has(run.err, "Try 'zq37 selftest --help'.")) << c.args << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
   }
   const CliRun help = Zq37("selftest --help");
   EXPECT_EQ(help.status, 0);

@@ -69,6 +69,56 @@ TEST_F(SettingsStoreTest, WhatItWritesItReadsBackAndKeepsOtherSections) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(SettingsStoreTest, EveryValueComesBackAsItWasSaved) {
+  using namespace std::string_literals;
+  // Each value alone in its file, so that no other character of it decides
+  // the quoting.
+  const std::string values[] = {
+      "/tmp/watch,1",                       // a comma, and nothing else to quote
+      "/home/kim/logs\t", "\t/data",        // white space at either end
+      "\r\nx\n", " both ends ", "a;b", "x=y", "@tile", "@@", "\"", "\\",
+      "\x01" "7", "\0" "a"s, "caf\xC3\xA9", "",
+  };
+  const std::string path = (dir_ / "values.conf").string();
+  for (const std::string& value : values) {
+    SettingsStore store(path);
+    store.SetValue("V", value);
+    ASSERT_TRUE(store.Save()) << store.error();
+    EXPECT_EQ(Loaded(path).Value("V"), value) << Read(path);
+  }
+}
+
+TEST_F(SettingsStoreTest, AnotherWritersValuesSurviveASaveOfOurs) {
+  // Lines as another writer (or a hand) left them: what they read as, and
+  // that a save of ours, which changes another value, writes them back as
+  // they were.
+  struct Case {
+    const char* line;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"COM=\"/tmp/watch,1\"", "/tmp/watch,1"},
+      {"WorkDir=\"\\t/data\"", "\t/data"},
+      {"WorkDir=/home/kim/logs\\t", "/home/kim/logs\t"},
+      {"WorkDir=/data ; the old disk", "/data"},
+      {"Recent=a.sbp, b.sbp", ""},  // a list, which is no single text
+      {"Geometry=@ByteArray(abc)", "@ByteArray(abc)"},  // a typed value
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string path =
+        Write("other" + std::to_string(n++), std::string("[General]\n") + c.line + "\n");
+    SettingsStore store = Loaded(path);
+    const std::string key = std::string(c.line).substr(0, std::string(c.line).find('='));
+    EXPECT_EQ(store.Value(key), c.value);
+    store.SetValue("BAUD", "460800");
+    ASSERT_TRUE(store.Save()) << store.error();
+    EXPECT_NE(Read(path).find(std::string("\n") + c.line + "\n"), std::string::npos) << Read(path);
+    EXPECT_EQ(Loaded(path).Value(key), c.value);
+  }
+}
+
 TEST_F(SettingsStoreTest, ReadsTheFormEarlierReleasesWrote) {
   // Quoting, escapes and the "@@" of a leading "@", as Qt writes them.
   const std::string path = Write("qt.conf",

@@ -360,6 +360,40 @@ TEST_F(LogDownloadTest, AutoClearAfterTheFileIsSavedAwaitsTheQuickEraseEnd) {
   EXPECT_EQ(LoggedBytes(LogAreaInfo), 0u);
 }
 
+TEST_F(LogDownloadTest, EveryByteInButNoFileInPlaceMeansNoAutoClear) {
+  // Every byte of the log arrives, but the file cannot be put in place: a
+  // folder holds its name (row 1), or the folder goes away while the blocks
+  // come in (row 2, a memory stick pulled). The transfer is complete, the
+  // file is not saved, and the watch holds the only copy: no erase.
+  struct Case {
+    const char* name;
+    bool folderOfThatName;
+  };
+  for (const Case& k : {Case{"a folder of that name", true}, Case{"the folder gone", false}}) {
+    SCOPED_TRACE(k.name);
+    sim::WatchConfig c;
+    c.logPoints = 312;
+    Plug(c);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    if (k.folderOfThatName) {
+      std::filesystem::create_directories(Target() / "photos");
+      Ui().answers = {true};  // overwrite
+    } else {
+      Ui().onPump = [this] { std::filesystem::remove_all(folder_); };
+    }
+    const DownloadResult r = Download(/*header=*/true, /*autoClear=*/true);
+
+    EXPECT_EQ(r.bytesReceived, 312u * 32);
+    EXPECT_EQ(r.outcome, DownloadOutcome::kFailed);
+    EXPECT_FALSE(r.clearRan);
+    EXPECT_THAT(Ui().memoLines, Contains("Auto clear skipped: the log is not safely on disk."));
+    for (const Bytes& request : Requests()) EXPECT_NE(request[4], kMsgDeviceInfo);
+    ASSERT_EQ(ReadLogAreaInfo(), 0);
+    EXPECT_EQ(LoggedBytes(LogAreaInfo), 312u * 32);
+  }
+}
+
 TEST_F(LogDownloadTest, FolderThatCannotTakeTheFile) {
   Plug({});
   const DownloadResult r =

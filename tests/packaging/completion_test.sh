@@ -4,10 +4,22 @@
 #
 #   completion_test.sh COMPLETION_FILE ZQ37_DIR ZQ37UTIL_DIR ZQ37_SIM_DIR
 set -euo pipefail
+# What the person or machine running the suite has set must not change what is
+# tested. Errexit inherited by command substitutions (POSIX mode or
+# inherit_errexit, which an exported POSIXLY_CORRECT, SHELLOPTS or BASHOPTS
+# turns on) ends a completion function at its first failing command, and
+# compopt fails outside a completion that bash itself runs; a locale changes
+# what [a-z] matches and how words sort; a folder with a blank in its name
+# (from TMPDIR) would split into two words below.
+set +o posix
+shopt -u inherit_errexit
+export LC_ALL=C
 completion=$1
 export PATH=$2:$3:$4:$PATH
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/zq37-completion.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# Nothing of the user's: settings and home of the test's own.
+export HOME=$work/home
 # A saved port that is gone: zq37 ports still lists it, so --port offers it.
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME/KELMORA" "$work/files"
@@ -28,7 +40,8 @@ complete_line() {
   COMPREPLY=()
   local function
   function=$(complete -p "${COMP_WORDS[0]}" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
-  "$function"
+  # As bash runs it: a failing command inside does not end it.
+  "$function" || true
   printf '%s\n' "${COMPREPLY[@]}" | sort
 }
 

@@ -6,6 +6,7 @@
 #include "link/frame_parser.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/scripted_channel.h"
+#include "tests/support/virtual_time_bound.h"
 
 namespace zq37::test {
 
@@ -13,9 +14,12 @@ class ScriptedLink {
  public:
   ScriptedLink() {
     platform = Platform{&ui, &clock,
-                        [this](const std::string&, const std::string&, std::string*) {
-                          return std::make_unique<ScriptedChannel>(script, clock);
-                        }};
+                        BoundedOpener(
+                            [this](const std::string&, const std::string&,
+                                   std::string*) -> std::unique_ptr<SerialChannel> {
+                              return std::make_unique<ScriptedChannel>(script, clock);
+                            },
+                            clock)};
     ResetFrameParser();
     activePort = OpenComPort("SCRIPT", "460800,N,8,1", &comPortStorage);
   }

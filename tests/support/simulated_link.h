@@ -11,6 +11,7 @@
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/virtual_time_bound.h"
 
 namespace zq37::test {
 
@@ -20,7 +21,8 @@ class SimulatedLink {
   // itself (through the platform's opener, under any name).
   explicit SimulatedLink(sim::WatchConfig config = {}, bool openPort = true)
       : watch(std::make_unique<sim::WatchModel>(std::move(config))) {
-    platform = Platform{&ui, &clock, sim::SimulatedChannelOpener(*watch, clock)};
+    platform =
+        Platform{&ui, &clock, BoundedOpener(sim::SimulatedChannelOpener(*watch, clock), clock)};
     ResetFrameParser();
     if (openPort) activePort = OpenComPort("SIM", "460800,N,8,1", &comPortStorage);
   }
