@@ -17,6 +17,7 @@
 #include "device/version.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
+#include "cli/stop_signals.h"
 #include "cli/watch_session.h"
 #include "cli/windows_console.h"
 
@@ -74,12 +75,12 @@ const std::vector<Command>& Commands() {
        }},
       {"download", "copy the watch's log into an SBP file (the name the connection proposes)",
        true, {},
-       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+       [](zq37::Ui& ui, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          zq37::cli::DownloadOptions options;
          if (flags.count("-o")) options.fileName = flags.at("-o");
          options.sbpHeader = flags.count("--no-header") == 0;
          options.clearAfter = flags.count("--clear") > 0;
-         return zq37::cli::RunDownload(*session, options);
+         return zq37::cli::RunDownload(ui, *session, options);
        },
        {{"-o FILE", "write the log to FILE instead of <user>_<serial>_<date>_<time>.sbp here"},
         {"--no-header", "leave out the 64-byte header that names the watch"},
@@ -298,9 +299,17 @@ int main(int argc, char** argv) {
 
   zq37::cli::CliUi ui(yes);
   if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
-  // The command starts the session when it connects, after checking its arguments.
-  zq37::cli::WatchSession session(ui, port, simulate);
-  const int status = command->run(ui, &session, operands, flags);
-  // The disconnect (the command's, or the session's at its end) says so.
-  return session.WatchWentAway() ? 1 : status;
+  // A signal stops a transfer at its next block; the watch is let go before
+  // the program ends.
+  zq37::cli::StopSignals stopSignals;
+  int status = 0;
+  {
+    // The command starts the session when it connects, after checking its arguments.
+    zq37::cli::WatchSession session(ui, port, simulate);
+    status = command->run(ui, &session, operands, flags);
+    // The disconnect (the command's, or the session's at its end) says so.
+    if (session.WatchWentAway()) status = 1;
+  }
+  if (const int stopped = zq37::cli::StopSignals::ExitStatus()) return stopped;
+  return status;
 }
