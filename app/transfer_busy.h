@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/zqtest_main.h"
+#include "link/transfer_stop.h"
 
 namespace zq37 {
 
@@ -32,6 +33,9 @@ class TForm1::TransferBusy {
   TForm1& form_;
   bool outermost_;
   std::vector<Held> held_;
+  // From the first moment the window shows the transfer: a Cancel while a
+  // track erase runs still stops the download that follows it.
+  TransferStopScope stopScope_;
 };
 
 }  // namespace zq37

@@ -84,7 +84,13 @@ const std::vector<Command>& Commands() {
        },
        {{"-o FILE", "write the log to FILE instead of <user>_<serial>_<date>_<time>.sbp here"},
         {"--no-header", "leave out the 64-byte header that names the watch"},
-        {"--clear", "erase the watch's log once the file is safely on disk"}}},
+        {"--clear", "erase the watch's log once the file is safely on disk"}},
+       false, nullptr,
+       "The file is written beside its name and renamed into place when complete; the\n"
+       "last line says \"Saved <path> (<n> points)\". A download that does not end with\n"
+       "the file in its place keeps what arrived as FILE.partial and says how many log\n"
+       "bytes it holds. Ctrl-C, SIGTERM or SIGHUP stop the transfer at the next block;\n"
+       "the exit status is then 130, 143 or 129, and --clear does not erase.\n"},
       {"clear", "erase the watch's log (asks first, unless --yes)", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          return zq37::cli::RunClear(*session, flags.count("--quick") > 0);
