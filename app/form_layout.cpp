@@ -161,6 +161,10 @@ void TForm1::BuildTopArea() {
   Button_Power_Off = MakeButton(Common_Command, "Power Off", 16, 24, 120, 28);
   Button_Power_Off->setEnabled(false);
   Button_Power_Off->hide();
+  Label_busy = MakeLabel(Common_Command, "", 146, 28, 160, 20);
+  Label_busy->hide();
+  Button_Cancel = MakeButton(Common_Command, "Cancel", 308, 22, 84, 30);
+  Button_Cancel->hide();
 
   PageControl = new QTabWidget(Panel1);
   PageControl->setGeometry(12, 168, 621, 297);

@@ -1,7 +1,9 @@
 // The "Log Data" page's log group and its two buttons in the extra area:
 // download, clear, the log-area information and the SBP header request. Each
 // handler reads its controls, runs the operation of the core inside the
-// window's guard, and writes what came back into its controls.
+// window's guard, and writes what came back into its controls. The download
+// and the clear show themselves as running (TransferBusy); the download can
+// be cancelled between two blocks.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QTableView>
 
 #include "app/device_operation.h"
+#include "app/transfer_busy.h"
 #include "app/zqtest_main.h"
 #include "logdata/log_area.h"
 #include "logdata/log_clear.h"
@@ -39,6 +42,7 @@ void TForm1::ConnectLogDataHandlers() {
 void TForm1::Button_downloadlogClick() {
   if (DeviceBusy()) return;
   DeviceOperation operation(*this);
+  TransferBusy busy(*this, TransferKind::kLogDownload);
   DownloadRequest request;
   request.fileName = Edit_Filename->text().toStdString();
   request.sbpHeader = CheckBox_sbp_header->isChecked();
@@ -63,11 +67,11 @@ void TForm1::Button_downloadlogClick() {
 }
 
 void TForm1::Button_clearlogClick() {
-  if (DeviceBusy()) return;
+  if (RefusedWhileBusy("Log Clear")) return;
   DeviceOperation operation(*this);
-  Button_clearlog->setEnabled(false);
+  // Holds this button and the others back until the erase has ended.
+  TransferBusy busy(*this, TransferKind::kLogClear);
   const int result = ClearLogAfterAsking(/*quick=*/false);
-  Button_clearlog->setEnabled(true);
   if (result == kClearDone) {
     connection.logPointCount = 0;
     ShowDeviceInfo();

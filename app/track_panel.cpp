@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/device_operation.h"
+#include "app/transfer_busy.h"
 #include "app/zqtest_main.h"
 #include "export/track_jobs.h"
 #include "export/track_memory.h"
@@ -80,6 +81,7 @@ void TForm1::ShowTrackDownload(const TrkDownloadJob& job) {
 void TForm1::TRK_DownloadClick() {
   if (DeviceBusy()) return;
   DeviceOperation operation(*this);
+  TransferBusy busy(*this, TransferKind::kTrackDownload);
   ShowTrackDownload(DownloadAndConvertTracks(TrackJobContext()));
 }
 
@@ -97,6 +99,8 @@ void TForm1::TRK_EraseClick(QPushButton* sender) {
     ShowMessage("Com port error!");
     return;
   }
+  // The erase is followed by a download of the image, which Cancel can stop.
+  TransferBusy busy(*this, TransferKind::kTrackDownload);
   if (sender != nullptr) sender->setEnabled(false);
   const TrkEraseJob job = EraseTracksAndReload(
       {CheckBox_track[0]->isChecked(), CheckBox_track[1]->isChecked(),

@@ -90,6 +90,11 @@ TForm1::TForm1(SettingsStore& settings, QWidget* parent)
           });
   connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this] { StringGrid1DblClick(); });
   mapBaseAddress_ = QString::fromStdString(LoadMapBaseAddress(settings_));
+  connect(Button_Cancel, &QPushButton::clicked, this, &TForm1::Button_CancelClick);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (Button_Cancel->isVisible() && Button_Cancel->isEnabled()) Button_Cancel->click();
+  });
   // Enter works the Connect button, as in a dialog whose default it is.
   for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(key, this);
@@ -260,7 +265,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // --- Connect / disconnect ---
 
 void TForm1::BitBtn_connectClick() {
-  if (DeviceBusy()) return;
+  if (RefusedWhileBusy(connection.linkConnected == 1 ? "Disconnect" : "Connect")) return;
   DeviceOperation operation(*this);
   ToggleConnection();
 }
@@ -349,7 +354,7 @@ void TForm1::BitBtn_ExitClick() {
   if (exiting_) return;
   if (DeviceBusy()) {
     // Leaving in the middle of an operation would cut the watch off mid-answer.
-    exitRequested_ = true;
+    RequestExitDuringOperation();
     return;
   }
   BitBtn_Exit->setEnabled(false);
@@ -372,7 +377,7 @@ void TForm1::FinishExit() {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (!exiting_) {
     if (DeviceBusy()) {
-      exitRequested_ = true;
+      RequestExitDuringOperation();
       event->ignore();
       return;
     }

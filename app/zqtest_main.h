@@ -139,6 +139,14 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   // True while an operation on the watch runs; the window starts no other.
   bool DeviceBusy() const { return deviceBusy_ > 0; }
 
+  // The transfers the window shows as running, with a Cancel for the two
+  // downloads (transfer_busy.cpp).
+  enum class TransferKind { kNone, kLogDownload, kTrackDownload, kLogClear };
+  TransferKind RunningTransfer() const { return transfer_; }
+  // "Cancel" (and Esc): the running download stops after the block on its
+  // way and keeps what arrived.
+  void Button_CancelClick();
+
   // Replace the modal boxes and the desktop's opener (tests; unset: the real ones).
   std::function<void(const QString&)> messageBoxHook;
   std::function<bool(const QString&)> yesNoHook;
@@ -158,6 +166,9 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QPushButton* BitBtn_Exit = nullptr;
   QGroupBox* Common_Command = nullptr;
   QPushButton* Button_Power_Off = nullptr;
+  // In "Common Commands", shown while a transfer runs: what runs, and its Cancel.
+  QLabel* Label_busy = nullptr;
+  QPushButton* Button_Cancel = nullptr;
   QTabWidget* PageControl = nullptr;
   QWidget* TabSheet_sno = nullptr;
   QWidget* TabSheet_logdata = nullptr;
@@ -292,6 +303,19 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   // Marks a running operation on the watch: while one lives, handlers that
   // talk to the watch refuse to start, and an exit waits for its end.
   class DeviceOperation;
+  // Shows a transfer as running while it lives (transfer_busy.h).
+  class TransferBusy;
+
+  // The controls that start work on the watch (or on the point table a
+  // download fills): held back while a transfer runs.
+  std::vector<QWidget*> DeviceControls() const;
+  // "the log download is running; Cancel (Esc) stops it." and the like.
+  QString WhyWaiting() const;
+  // True (after a line saying why the action waits) while an operation runs.
+  bool RefusedWhileBusy(const QString& action);
+  // Exit or closing asked for while an operation runs: a download is stopped
+  // first when the user says so; the exit runs once the operation returns.
+  void RequestExitDuringOperation();
 
   void BuildControls();
   void BuildTopArea();
@@ -348,6 +372,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   uint32_t gaugeMax_ = 100;
   uint32_t gaugeValue_ = 0;
   int deviceBusy_ = 0;
+  TransferKind transfer_ = TransferKind::kNone;
   bool exitRequested_ = false;
   bool exiting_ = false;
   bool shownOnce_ = false;

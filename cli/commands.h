@@ -59,7 +59,8 @@ struct DownloadOptions {
   bool sbpHeader = true;
   bool clearAfter = false;  // the quick erase, once the file is on disk
 };
-int RunDownload(WatchSession& session, const DownloadOptions& options);
+// The target's folder is checked before the watch is woken.
+int RunDownload(Ui& ui, WatchSession& session, const DownloadOptions& options);
 // The full erase unless quick; asks first (--yes answers).
 int RunClear(WatchSession& session, bool quick);
 int RunLogInfo(WatchSession& session);

@@ -2,17 +2,36 @@
 // Each connects as the window does, runs the same operation of the core and
 // disconnects. The exit status is 0 only when the job was done: the file is
 // safely on disk (and, with --clear, the log erased), the log erased, the
-// log area read.
+// log area read; a download ends with "Saved <path> (<n> points)". A signal
+// stops a download between two blocks (see stop_signals.h).
+#include <filesystem>
+
 #include "cli/commands.h"
 #include "device/connection.h"
 #include "device/device_settings.h"
 #include "logdata/log_area.h"
 #include "logdata/log_clear.h"
 #include "logdata/log_download.h"
+#include "link/safe_file.h"
+#include "link/utf8_path.h"
 
 namespace zq37::cli {
 
-int RunDownload(WatchSession& session, const DownloadOptions& options) {
+int RunDownload(Ui& ui, WatchSession& session, const DownloadOptions& options) {
+  // The file's folder first: a name it cannot take is no reason to wake the
+  // watch. The proposed name is known only once connected, in this folder.
+  if (options.fileName.empty()) {
+    const std::string here = CurrentDirectory();
+    const std::string why =
+        WhyFileCannotBeMade((PathFromUtf8(here) / "zq37-download.sbp").string());
+    if (!why.empty()) {
+      ui.ShowMessage("Cannot save the log in " + here + ": " + why + ". Give -o FILE.");
+      return 1;
+    }
+  } else if (const std::string why = WhyFileCannotBeMade(options.fileName); !why.empty()) {
+    ui.ShowMessage("Create file " + options.fileName + " failed: " + why + ".");
+    return 1;
+  }
   if (!session.Connect()) return 1;
   DownloadRequest request;
   request.fileName = options.fileName.empty() ? session.ProposedFileName() : options.fileName;

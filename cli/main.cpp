@@ -17,6 +17,7 @@
 #include "device/version.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
+#include "cli/stop_signals.h"
 #include "cli/watch_session.h"
 #include "cli/windows_console.h"
 
@@ -74,16 +75,22 @@ const std::vector<Command>& Commands() {
        }},
       {"download", "copy the watch's log into an SBP file (the name the connection proposes)",
        true, {},
-       [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
+       [](zq37::Ui& ui, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          zq37::cli::DownloadOptions options;
          if (flags.count("-o")) options.fileName = flags.at("-o");
          options.sbpHeader = flags.count("--no-header") == 0;
          options.clearAfter = flags.count("--clear") > 0;
-         return zq37::cli::RunDownload(*session, options);
+         return zq37::cli::RunDownload(ui, *session, options);
        },
        {{"-o FILE", "write the log to FILE instead of <user>_<serial>_<date>_<time>.sbp here"},
         {"--no-header", "leave out the 64-byte header that names the watch"},
-        {"--clear", "erase the watch's log once the file is safely on disk"}}},
+        {"--clear", "erase the watch's log once the file is safely on disk"}},
+       false, nullptr,
+       "The file is written beside its name and renamed into place when complete; the\n"
+       "last line says \"Saved <path> (<n> points)\". A download that does not end with\n"
+       "the file in its place keeps what arrived as FILE.partial and says how many log\n"
+       "bytes it holds. Ctrl-C, SIGTERM or SIGHUP stop the transfer at the next block;\n"
+       "the exit status is then 130, 143 or 129, and --clear does not erase.\n"},
       {"clear", "erase the watch's log (asks first, unless --yes)", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          return zq37::cli::RunClear(*session, flags.count("--quick") > 0);
@@ -307,9 +314,17 @@ int main(int argc, char** argv) {
   zq37::cli::CliUi ui(yes);
   if (flags.count("--csv")) ui.SendLogToStandardError();
   if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
-  // The command starts the session when it connects, after checking its arguments.
-  zq37::cli::WatchSession session(ui, port, simulate);
-  const int status = command->run(ui, &session, operands, flags);
-  // The disconnect (the command's, or the session's at its end) says so.
-  return session.WatchWentAway() ? 1 : status;
+  // A signal stops a transfer at its next block; the watch is let go before
+  // the program ends.
+  zq37::cli::StopSignals stopSignals;
+  int status = 0;
+  {
+    // The command starts the session when it connects, after checking its arguments.
+    zq37::cli::WatchSession session(ui, port, simulate);
+    status = command->run(ui, &session, operands, flags);
+    // The disconnect (the command's, or the session's at its end) says so.
+    if (session.WatchWentAway()) status = 1;
+  }
+  if (const int stopped = zq37::cli::StopSignals::ExitStatus()) return stopped;
+  return status;
 }

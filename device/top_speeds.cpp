@@ -10,6 +10,7 @@
 #include "link/payload.h"
 #include "link/platform.h"
 #include "link/safe_file.h"
+#include "link/transfer_stop.h"
 #include "link/utf8_path.h"
 
 namespace zq37 {
@@ -64,6 +65,8 @@ std::vector<std::string> TopSpeedLines(const TopSpeedLists& lists, uint8_t unit,
 }
 
 int DownloadTopSpeeds(const std::string& folder, std::string* why) {
+  // A signal meanwhile waits for the file to be settled (the job is short).
+  TransferStopScope stopScope;
   Ui& ui = *platform.ui;
   if (activePort == nullptr) {
     ui.ShowMessage("Com port not open Error!");
@@ -88,10 +91,21 @@ int DownloadTopSpeeds(const std::string& folder, std::string* why) {
   const std::string path = folder.empty()
                                ? std::string(kTopSpeedsFileName)
                                : (PathFromUtf8(folder) / kTopSpeedsFileName).string();
-  std::string reason;
-  if (!WriteFileSafely(path, file, &reason)) {
-    // The lines are on screen; say why they are not in the file as well.
-    ui.AppendMemoLine(std::string(kTopSpeedsFileName) + " not saved: " + reason);
+  SafeFile out(path);
+  std::string reason = WhyFileCannotBeMade(path);
+  if (reason.empty() && !(out.Open() && out.Write(file) && out.Commit())) {
+    reason = FileErrorReason(out.errorNumber(), path);
+  }
+  if (!reason.empty()) {
+    // The lines are on screen; say why they are not in the file as well,
+    // and where the part that was written is.
+    const SafeFile::KeptPart kept = out.KeepPartial();
+    std::string line = std::string(kTopSpeedsFileName) + " not saved: " + reason + ".";
+    if (!kept.path.empty()) {
+      line += " " + kept.path + " keeps " + std::to_string(kept.bytes) + " of its " +
+              std::to_string(file.size()) + " bytes.";
+    }
+    ui.AppendMemoLine(line);
     if (why != nullptr) *why = reason;
     return kTopSpeedsNotSaved;
   }

@@ -4,8 +4,9 @@
 // bytes drive the gauge.
 //
 // The image is written beside its name and renamed over it only when all
-// 65536 bytes are on the disk: a failed download leaves the image of an
-// earlier one whole.
+// 65536 bytes are on the disk: a download that fails or is stopped (a Cancel
+// or a signal, between two blocks) leaves the image of an earlier one whole
+// and keeps what arrived as "<name>.partial".
 #pragma once
 
 #include <cstdint>
@@ -22,12 +23,14 @@ enum class TrkDownloadOutcome {
   kNoPort,        // nothing was done
   kCreateFailed,  // the folder does not take the file
   kFailed,        // the transfer or the saving failed; an older image is left as it was
+  kStopped,       // a Cancel or a signal ended the transfer; an older image is left as it was
 };
 
 struct TrkDownloadResult {
   TrkDownloadOutcome outcome = TrkDownloadOutcome::kNoPort;
   uint32_t bytesReceived = 0;
   std::string summary;  // FormatDownloadSummary, once the transfer ran
+  std::string partialFile;  // where a failed or stopped transfer's bytes were kept
 
   bool Succeeded() const { return outcome == TrkDownloadOutcome::kDone; }
 };

@@ -44,7 +44,13 @@ std::FILE* CreateTemporaryBeside(const std::string& target, std::string& tempPat
   fchmod(fd, 0666 & ~mask);
   tempPath = name;
   std::FILE* f = fdopen(fd, "wb");
-  if (f == nullptr) close(fd);
+  if (f == nullptr) {
+    const int saved = errno;
+    close(fd);
+    unlink(name.c_str());
+    tempPath.clear();
+    errno = saved;
+  }
   return f;
 #endif
 }
@@ -92,6 +98,7 @@ bool SafeFile::Open() {
 
 bool SafeFile::Write(const void* data, size_t size) {
   if (file_ == nullptr || writeFailed_) return false;
+  errno = 0;
   if (size != 0 && std::fwrite(data, 1, size, file_) != size) {
     writeFailed_ = true;
     return Fail("cannot write " + tempPath_);
@@ -106,6 +113,7 @@ bool SafeFile::CloseAndSync() {
     return Fail("nothing was written");
   }
   bool ok = !writeFailed_;
+  errno = 0;
   const bool toDisk = durability_ == Durability::kOnDisk;
   if (std::fflush(file_) != 0 || (toDisk && !SyncFile(file_))) {
     ok = ok && Fail("cannot flush " + tempPath_);
@@ -116,43 +124,59 @@ bool SafeFile::CloseAndSync() {
 }
 
 bool SafeFile::Commit() {
-  if (!CloseAndSync()) {
-    Discard();
-    return false;
-  }
+  if (!CloseAndSync()) return false;
   std::error_code ec;
   std::filesystem::rename(PathFromUtf8(tempPath_), PathFromUtf8(targetPath_), ec);
   if (ec) {
-    errno = ec.value();
-    Fail("cannot rename " + tempPath_ + " to " + targetPath_);
-    Discard();
-    return false;
+    // A folder of the target's name refuses the rename with a code that
+    // differs between systems; say what is in the way.
+    std::error_code ignored;
+    errno = std::filesystem::is_directory(PathFromUtf8(targetPath_), ignored) ? EISDIR
+                                                                                : ec.value();
+    return Fail("cannot rename " + tempPath_ + " to " + targetPath_);
   }
   tempPath_.clear();
   if (durability_ == Durability::kOnDisk) SyncFolder(FolderOf(targetPath_));
   return true;
 }
 
-bool SafeFile::KeepAs(const std::string& path) {
-  if (file_ == nullptr && tempPath_.empty()) {
-    errno = 0;
-    return Fail("nothing was written");
-  }
+SafeFile::KeptPart SafeFile::KeepPartial(uint64_t ignoredBytes) {
+  KeptPart kept;
   if (file_ != nullptr) {
+    // A full disk may refuse these too: the size read below tells what stayed.
     std::fflush(file_);
+    if (durability_ == Durability::kOnDisk) SyncFile(file_);
     std::fclose(file_);
     file_ = nullptr;
   }
+  if (tempPath_.empty()) return kept;
   std::error_code ec;
-  std::filesystem::rename(PathFromUtf8(tempPath_), PathFromUtf8(path), ec);
+  const uintmax_t size = std::filesystem::file_size(PathFromUtf8(tempPath_), ec);
+  if (ec || size <= ignoredBytes) {
+    Discard();
+    return kept;
+  }
+  const std::string partial = FreePartialName(targetPath_);
+  if (partial.empty()) {
+    errno = EEXIST;
+    Fail("no free name for " + targetPath_ + ".partial");
+    kept.error = "every name from " + targetPath_ + ".partial to .99.partial is taken";
+    Discard();
+    return kept;
+  }
+  std::filesystem::rename(PathFromUtf8(tempPath_), PathFromUtf8(partial), ec);
   if (ec) {
     errno = ec.value();
-    Fail("cannot rename " + tempPath_ + " to " + path);
+    Fail("cannot rename " + tempPath_ + " to " + partial);
+    kept.error = "cannot name it " + partial + ": " + FileErrorReason(ec.value(), partial);
     Discard();
-    return false;
+    return kept;
   }
   tempPath_.clear();
-  return true;
+  if (durability_ == Durability::kOnDisk) SyncFolder(FolderOf(partial));
+  kept.path = partial;
+  kept.bytes = size;
+  return kept;
 }
 
 void SafeFile::Discard() {
@@ -168,6 +192,7 @@ void SafeFile::Discard() {
 
 bool SafeFile::Fail(const std::string& what) {
   const int saved = errno;
+  errorNumber_ = saved;
   error_ = saved != 0 ? what + ": " + std::strerror(saved) : what;
   return false;
 }
@@ -177,6 +202,60 @@ bool WriteFileSafely(const std::string& path, std::string_view content, std::str
   const bool ok = file.Open() && file.Write(content) && file.Commit();
   if (!ok && why != nullptr) *why = file.error();
   return ok;
+}
+
+}  // namespace zq37
+
+namespace zq37 {
+
+std::string FileErrorReason(int errorNumber, const std::string& path) {
+  const std::string folder = FolderOf(path);
+  switch (errorNumber) {
+    case ENOENT:
+      return "there is no folder " + folder;
+    case ENOTDIR:
+      return "a part of " + folder + " is not a folder";
+    case EACCES:
+    case EPERM:
+      return "no permission to write in " + folder;
+    case EROFS:
+      return folder + " is on a read-only file system";
+    case EISDIR:
+      return "there is a folder of that name";
+    case ENOSPC:
+      return "the disk is full";
+#ifdef EDQUOT
+    case EDQUOT:
+      return "the disk quota is used up";
+#endif
+    case EFBIG:
+      return "the file system takes no larger file";
+    case 0:
+      return "the system gave no reason";
+    default:
+      return std::strerror(errorNumber);
+  }
+}
+
+std::string WhyFileCannotBeMade(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(PathFromUtf8(path), ignored)) {
+    return FileErrorReason(EISDIR, path);
+  }
+  SafeFile trial(path);
+  if (trial.Open()) return {};
+  return FileErrorReason(trial.errorNumber(), path);
+}
+
+std::string FreePartialName(const std::string& name) {
+  constexpr int kMaxNumber = 99;
+  for (int n = 1; n <= kMaxNumber; ++n) {
+    const std::string candidate =
+        n == 1 ? name + ".partial" : name + "." + std::to_string(n) + ".partial";
+    std::error_code error;
+    if (!std::filesystem::exists(PathFromUtf8(candidate), error) && !error) return candidate;
+  }
+  return {};
 }
 
 }  // namespace zq37

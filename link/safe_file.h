@@ -6,6 +6,10 @@
 // target. Until then an older file of that name stays as it was. A writer
 // that is neither committed nor kept removes its temporary file.
 //
+// A job that does not end with the file in its place (the transfer failed or
+// was stopped, the disk filled up, the name is taken by a folder) keeps what
+// was written as "<name>.partial" (KeepPartial), or drops it (Discard).
+//
 // Files that can be made again from another file (the exports of a log)
 // may skip the flush to the disk: they are still renamed into place only
 // when complete, but a power cut soon after may lose them. Waiting for the
@@ -13,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -36,11 +41,22 @@ class SafeFile {
   bool Write(const void* data, size_t size);
   bool Write(std::string_view text) { return Write(text.data(), text.size()); }
   // Makes the written bytes the target. False when any write, the flush or
-  // the rename failed; the target is then unchanged and the temporary file gone.
+  // the rename failed; the target is then unchanged, and what was written
+  // waits for KeepPartial or Discard (the destructor discards it).
   bool Commit();
-  // Keeps what was written under another name (e.g. "<name>.partial") and
-  // leaves the target alone.
-  bool KeepAs(const std::string& path);
+
+  struct KeptPart {
+    std::string path;    // empty when nothing was kept
+    uint64_t bytes = 0;  // what the kept file holds, as the disk has it
+    std::string error;   // why something written could not be kept
+  };
+  // Keeps what was written as "<target>.partial", or "<target>.2.partial"
+  // and on when one is there (an older piece may hold what the watch no
+  // longer has), and leaves the target alone. A file of no more than
+  // `ignoredBytes` (a header alone) is dropped instead. The size is read
+  // back from the disk: after a failed write it is what the disk took, not
+  // what was handed to it.
+  KeptPart KeepPartial(uint64_t ignoredBytes = 0);
   // Drops what was written.
   void Discard();
 
@@ -48,6 +64,8 @@ class SafeFile {
   size_t bytesWritten() const { return bytesWritten_; }
   const std::string& targetPath() const { return targetPath_; }
   const std::string& error() const { return error_; }
+  // The system's error number of the last failure (0 when it had none).
+  int errorNumber() const { return errorNumber_; }
 
  private:
   bool CloseAndSync();
@@ -60,9 +78,24 @@ class SafeFile {
   size_t bytesWritten_ = 0;
   bool writeFailed_ = false;
   std::string error_;
+  int errorNumber_ = 0;
 };
 
 // The whole content in one go; false (with *why, if given) on failure.
 bool WriteFileSafely(const std::string& path, std::string_view content, std::string* why);
+
+// Why a file could not be made or written at `path`, from the system's error
+// number, in words a user can act on: "there is no folder /tmp/nodir", "no
+// permission to write in /srv", "/media/card is on a read-only file system",
+// "there is a folder of that name", "the disk is full".
+std::string FileErrorReason(int errorNumber, const std::string& path);
+
+// Empty when a file can be made at `path`; otherwise why not (as
+// FileErrorReason). Tries it for real, beside the name, and leaves nothing.
+std::string WhyFileCannotBeMade(const std::string& path);
+
+// "<name>.partial", or "<name>.2.partial" and on up to 99 when one is there;
+// empty when all are taken.
+std::string FreePartialName(const std::string& name);
 
 }  // namespace zq37

@@ -9,6 +9,7 @@
 #include "link/frame_parser.h"
 #include "link/platform.h"
 #include "link/safe_file.h"
+#include "link/transfer_stop.h"
 #include "link/utf8_path.h"
 #include "logdata/download_summary.h"
 #include "logdata/log_area.h"
@@ -32,18 +33,6 @@ bool FileExists(const std::string& name) {
   return std::filesystem::exists(PathFromUtf8(name), error);
 }
 
-// "<name>.partial", or "<name>.2.partial" and on when an older one is there:
-// a piece kept from an earlier failure may hold what the watch no longer has.
-std::string FreePartialName(const std::string& name) {
-  constexpr int kMaxNumber = 99;
-  for (int n = 1; n <= kMaxNumber; ++n) {
-    const std::string candidate =
-        n == 1 ? name + ".partial" : name + "." + std::to_string(n) + ".partial";
-    if (!FileExists(candidate)) return candidate;
-  }
-  return {};
-}
-
 // The transfer itself: blocks from cyc_start until every logged byte is in
 // or a block cannot be had. Writes the accepted blocks to file.
 struct Transfer {
@@ -51,6 +40,7 @@ struct Transfer {
   uint32_t left = 0;
   MemoryBlockReader reader{kLogBlockAttempts, kLogBlockWaitCount};
   std::string stopReason;  // a memo line saying why, beyond the usual failure lines
+  StopCause stoppedBy = StopCause::kNone;  // a Cancel or a signal ended it
 
   // Unanswered requests in total; wraps like the counter it stands for.
   uint8_t rty() const { return reader.timeouts(); }
@@ -61,6 +51,8 @@ struct Transfer {
     uint32_t address = area.cyc_start;
     left = total;
     while (left > 0) {
+      stoppedBy = TransferStopRequested();
+      if (stoppedBy != StopCause::kNone) return;
       const uint32_t length = static_cast<uint32_t>(
           std::min<uint64_t>({kLogBlockSize, left, areaEnd - address}));
       const BlockRead read = reader.Read(address, static_cast<uint16_t>(length), received);
@@ -70,7 +62,8 @@ struct Transfer {
       }
       const uint32_t got = reader.blockLength();
       if (!file.Write(reader.block(), got)) {
-        stopReason = "Writing the file failed: " + file.error();
+        stopReason = "Writing " + file.targetPath() + " failed: " +
+                     FileErrorReason(file.errorNumber(), file.targetPath()) + ".";
         return;
       }
       AddRecordsToPointTable(reader.block(), got / kSbpRecordSize);
@@ -86,9 +79,26 @@ struct Transfer {
   }
 };
 
+// The line that says where what arrived is, once the file could not take
+// its name: the log bytes apart from the header, as the disk holds them.
+std::string KeptPartLine(const SafeFile::KeptPart& kept, uint32_t headerBytes,
+                         const std::string& name, bool existed) {
+  const std::string leftAlone = existed ? " " + name + " is left as it was." : "";
+  if (!kept.error.empty()) return "What arrived could not be kept: " + kept.error + "." + leftAlone;
+  if (kept.path.empty()) return "No log data arrived; no file is kept." + leftAlone;
+  const uint64_t logBytes = kept.bytes - headerBytes;
+  std::string line = kept.path + " keeps " + std::to_string(logBytes) + " log bytes (" +
+                     std::to_string(logBytes / kSbpRecordSize) + " points)";
+  if (headerBytes > 0) line += " after the " + std::to_string(headerBytes) + "-byte header";
+  return line + "." + leftAlone;
+}
+
 }  // namespace
 
 DownloadResult DownloadLog(const DownloadRequest& request) {
+  // From the start: a stop asked for while the log area is read or the
+  // question is open ends the transfer before its first block.
+  TransferStopScope stopScope;
   Ui& ui = *platform.ui;
   DownloadResult result;
   if (activePort == nullptr) {
@@ -125,6 +135,14 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
     return result;
   }
   const std::string& name = request.fileName;
+  // Before the question: a name the folder cannot take (or a folder of that
+  // name, which "exists" too) is said at once, with its reason.
+  const std::string why = name.empty() ? "no file name is given" : WhyFileCannotBeMade(name);
+  if (!why.empty()) {
+    ui.ShowMessage("Create file " + name + " failed: " + why + ".");
+    result.outcome = DownloadOutcome::kCreateFailed;
+    return result;
+  }
   const bool existed = FileExists(name);
   if (existed) {
     const bool yes = ui.AskYesNo(name + " exists!\r\nOverwrite?");
@@ -135,19 +153,18 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
     }
   }
   SafeFile file(name);
-  if (name.empty() || !file.Open()) {
-    ui.ShowMessage("Create file " + name + " failed!");
-    result.outcome = DownloadOutcome::kCreateFailed;
-    return result;
-  }
-  if (request.sbpHeader) {
+  const uint32_t headerBytes = request.sbpHeader ? kSbpHeaderSize : 0;
+  bool created = file.Open();
+  if (created && request.sbpHeader) {
     uint8_t header[kSbpHeaderSize];
     BuildSbpHeader(request.identity, header);
-    if (!file.Write(header, sizeof header)) {
-      ui.ShowMessage("Create file " + name + " failed!");
-      result.outcome = DownloadOutcome::kCreateFailed;
-      return result;
-    }
+    created = file.Write(header, sizeof header);
+  }
+  if (!created) {
+    ui.ShowMessage("Create file " + name + " failed: " +
+                   FileErrorReason(file.errorNumber(), name) + ".");
+    result.outcome = DownloadOutcome::kCreateFailed;
+    return result;
   }
   if (activePort == nullptr) {
     ui.ShowMessage("Com Port Error!");
@@ -175,43 +192,54 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
   bool saved = false;
   if (complete) {
     saved = file.Commit();
-    // Every byte came, but the file could not be put in place. The watch
-    // still holds the log (no erase follows a failure): the download can
-    // simply be run again.
-    if (!saved) transfer.stopReason = "Saving " + name + " failed: " + file.error();
+    // Every byte came, but the file could not be put in place: it is kept
+    // as the partial file below, whole. The watch still holds the log (no
+    // erase follows a failure).
+    if (!saved) {
+      transfer.stopReason =
+          "Saving " + name + " failed: " + FileErrorReason(file.errorNumber(), name) + ".";
+    }
   }
+  // The file is settled before anything is said: a closed terminal may end
+  // the program at its next line.
+  SafeFile::KeptPart kept;
+  if (!saved) kept = file.KeepPartial(headerBytes);
   const uint32_t elapsedMs = static_cast<uint32_t>(clock.NowMs() - startMs);
   result.bytesReceived = transfer.received;
   result.summary = FormatDownloadSummary(transfer.received, elapsedMs, transfer.rty());
   ui.AppendMemoLine(result.summary);
 
+  const bool stopped = transfer.stoppedBy != StopCause::kNone;
   if (saved) {
     result.outcome = DownloadOutcome::kDone;
     result.savedFile = name;
+    ui.AppendMemoLine("Saved " + name + " (" + std::to_string(points) + " points)");
   } else {
-    result.outcome = DownloadOutcome::kFailed;
-    if (!transfer.stopReason.empty()) ui.AppendMemoLine(transfer.stopReason);
-    ui.AppendMemoLine("Failed to download log data!");
-    const std::string partial = FreePartialName(name);
-    if (!complete && transfer.received > 0 && !partial.empty() && file.KeepAs(partial)) {
-      result.partialFile = partial;
-      ui.AppendMemoLine(Printf("The %u bytes received are kept in ", transfer.received) +
-                        partial + (existed ? "; " + name + " is left as it was." : "."));
+    result.outcome = stopped ? DownloadOutcome::kStopped : DownloadOutcome::kFailed;
+    result.partialFile = kept.path;
+    if (stopped) {
+      // Asked for: no failure box.
+      ui.AppendMemoLine(TransferStopLine("Download", transfer.stoppedBy));
     } else {
-      file.Discard();
-      if (existed) ui.AppendMemoLine(name + " is left as it was.");
+      if (!transfer.stopReason.empty()) ui.AppendMemoLine(transfer.stopReason);
+      ui.AppendMemoLine("Failed to download log data!");
     }
-    ui.ShowMessage("Download failed!");
+    ui.AppendMemoLine(KeptPartLine(kept, headerBytes, name, existed));
+    if (!stopped) ui.ShowMessage("Download failed!");
   }
   ui.SetGaugeTag(1);
   ui.SetBusyCursor(false);
 
   if (request.autoClear) {
-    if (saved) {
+    if (!saved) {
+      ui.AppendMemoLine("Auto clear skipped: the log is not safely on disk.");
+    } else if (TransferStopRequested() != StopCause::kNone) {
+      // A stop that came after the last block: the file is whole, but the
+      // user asked to end, not to erase.
+      ui.AppendMemoLine("Auto clear skipped: the download was stopped.");
+    } else {
       result.clearRan = true;
       result.clearResult = ClearLog(/*quick=*/true);
-    } else {
-      ui.AppendMemoLine("Auto clear skipped: the log is not safely on disk.");
     }
   }
   return result;

@@ -9,9 +9,12 @@
 // fills while the download runs; the received bytes drive the gauge.
 //
 // The file is written beside its name and renamed over it only when every
-// byte is on the disk: a download that fails leaves an older file of that
-// name whole and keeps what arrived as "<name>.partial". An erase asked for
-// after the download runs only once the file is safely in place.
+// byte is on the disk. A download that does not end with the file in its
+// place (a block that never came, a full disk, a name taken by a folder, a
+// Cancel or a signal between two blocks) leaves an older file of that name
+// whole, keeps what arrived as "<name>.partial" and says how many log bytes
+// that file holds. An erase asked for after the download runs only once the
+// file is safely in place, and never after a stop.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +48,7 @@ enum class DownloadOutcome {
   kOverwriteRefused,   // the file exists and the user said No
   kCreateFailed,       // the folder does not take the file
   kFailed,             // the transfer or the saving failed
+  kStopped,            // a Cancel or a signal ended the transfer between two blocks
 };
 
 struct DownloadResult {
@@ -55,7 +59,7 @@ struct DownloadResult {
   uint32_t bytesReceived = 0;  // record bytes, the header not counted
   std::string summary;         // FormatDownloadSummary, once the transfer ran
   std::string savedFile;       // the file written, on kDone
-  std::string partialFile;     // where a failed transfer's bytes were kept
+  std::string partialFile;     // where a failed or stopped transfer's bytes were kept
   bool clearRan = false;       // the auto clear was tried
   int clearResult = -1;        // its ClearLog result
 

@@ -184,7 +184,7 @@ TEST_F(TrackMemory, HostileUserNameReachesTheNamingHelperAsOneWordAndRunsNothing
   for (const char* file : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(Exists(file)) << file;
 }
 
-TEST_F(TrackMemory, FailedDownloadLeavesTheEarlierImageWhole) {
+TEST_F(TrackMemory, FailedDownloadLeavesTheEarlierImageWholeAndKeepsWhatArrived) {
   struct Case {
     const char* what;
     sim::SimFaults faults;
@@ -200,11 +200,14 @@ TEST_F(TrackMemory, FailedDownloadLeavesTheEarlierImageWhole) {
        silentAfterThree,
        {"Timeout:No ack,retry..0", "Timeout:No ack,retry..0", "Timeout:No ack,retry..0",
         "Timeout:No ack,retry..0", "summary", "Failed to download TRK data!",
+        "ZQ19_TRK_64KB.bin.partial keeps 12288 of the 65536 bytes of the track memory. "
         "ZQ19_TRK_64KB.bin is left as it was."}},
       {"a block always answered with a wrong length",
        wrongLengthForEver,
        {"summary", "Block at 00001000h answered with a wrong length 4 times!",
-        "Failed to download TRK data!", "ZQ19_TRK_64KB.bin is left as it was."}},
+        "Failed to download TRK data!",
+        "ZQ19_TRK_64KB.bin.partial keeps 4096 of the 65536 bytes of the track memory. "
+        "ZQ19_TRK_64KB.bin is left as it was."}},
   };
   for (const Case& c : cases) {
     const Bytes older(kTrkImageSize, 0x5A);
@@ -216,7 +219,14 @@ TEST_F(TrackMemory, FailedDownloadLeavesTheEarlierImageWhole) {
     EXPECT_EQ(job.download.outcome, TrkDownloadOutcome::kFailed) << c.what;
     EXPECT_FALSE(job.conversion) << c.what;
     EXPECT_EQ(FileBytes(kTrkImageFile), older) << c.what;
-    EXPECT_THAT(Names(), ElementsAre(kTrkImageFile)) << c.what;  // no temporary, no NMEA
+    // No temporary file, no NMEA; the blocks that came are kept apart.
+    EXPECT_THAT(Names(), ElementsAre(kTrkImageFile, std::string(kTrkImageFile) + ".partial"))
+        << c.what;
+    const Bytes partial = FileBytes(std::string(kTrkImageFile) + ".partial");
+    EXPECT_TRUE(!partial.empty() && partial.size() % kTrkBlockSize == 0 &&
+                std::equal(partial.begin(), partial.end(), TestImage().begin()))
+        << c.what;
+    std::filesystem::remove(std::string(kTrkImageFile) + ".partial");
     std::vector<std::string> lines(Ui().memoLines.begin() + 2, Ui().memoLines.end());
     for (std::string& line : lines) {
       if (line.rfind("===Summary===\r\n", 0) == 0) line = "summary";

@@ -58,14 +58,18 @@ TEST_F(SafeFileTest, AnAbandonedWriteLeavesTheOldFileAndNoTrace) {
   EXPECT_EQ(FilesInDir(), 1u);
 }
 
-TEST_F(SafeFileTest, WhatArrivedCanBeKeptUnderAnotherName) {
+TEST_F(SafeFileTest, WhatArrivedIsKeptAsPartialBesideAnOlderPiece) {
+  std::ofstream(dir_ / "log.sbp.partial") << "older";
   SafeFile file((dir_ / "log.sbp").string());
   ASSERT_TRUE(file.Open());
   ASSERT_TRUE(file.Write("part"));
-  ASSERT_TRUE(file.KeepAs((dir_ / "log.sbp.partial").string()));
+  const SafeFile::KeptPart kept = file.KeepPartial();
+  EXPECT_EQ(kept.path, (dir_ / "log.sbp.2.partial").string());
+  EXPECT_EQ(kept.bytes, 4u);
   EXPECT_EQ(Read(dir_ / "log.sbp"), "old");
-  EXPECT_EQ(Read(dir_ / "log.sbp.partial"), "part");
-  EXPECT_EQ(FilesInDir(), 2u);
+  EXPECT_EQ(Read(dir_ / "log.sbp.partial"), "older");
+  EXPECT_EQ(Read(dir_ / "log.sbp.2.partial"), "part");
+  EXPECT_EQ(FilesInDir(), 3u);
 }
 
 TEST_F(SafeFileTest, AFolderThatIsNotThereIsAnErrorWithItsReason) {

@@ -5,7 +5,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -126,7 +129,7 @@ TEST_F(LogDownloadTest, TenThousandByteLogComesInTwoBlocksAndEqualsTheWatchsReco
   EXPECT_EQ(file, Concat(HeaderOf(kIdentity), WatchRecords(c)));
   EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp"));  // no temporary left behind
 
-  ASSERT_EQ(Ui().memoLines.size(), 4u);
+  ASSERT_EQ(Ui().memoLines.size(), 5u);
   EXPECT_EQ(Ui().memoLines[0],
             "DLG addr=00010000h,size=00400000h,cyc_start=00010000h,cyc_blank=00012700h");
   EXPECT_EQ(Ui().memoLines[1], ".........");
@@ -137,6 +140,7 @@ TEST_F(LogDownloadTest, TenThousandByteLogComesInTwoBlocksAndEqualsTheWatchsReco
   std::snprintf(tail, sizeof tail, ",rty0,Ecks=0,Ea0=0,Elen=0 cum=%08xh\r\n", cum);
   EXPECT_THAT(Ui().memoLines[3], StartsWith("===Summary===\r\n9KB,0."));
   EXPECT_THAT(Ui().memoLines[3], HasSubstr(tail));
+  EXPECT_EQ(Ui().memoLines[4], "Saved " + Target().string() + " (312 points)");
   EXPECT_TRUE(Ui().messages.empty());
 
   // The table holds every record; the gauge went to the end and gave its
@@ -304,7 +308,7 @@ TEST_F(LogDownloadTest, BlockNeverAnsweredFailsAndKeepsTheOldFileAndThePartialOn
     EXPECT_THAT(r.summary, HasSubstr(",rty4,"));
     const std::string partial = Target().string() + ".partial";
     EXPECT_THAT(Ui().memoLines,
-                Contains("The 8192 bytes received are kept in " + partial + "; " +
+                Contains(partial + " keeps 8192 log bytes (256 points) after the 64-byte header. " +
                          Target().string() + " is left as it was."));
     EXPECT_THAT(Ui().memoLines, Contains("Failed to download log data!"));
     EXPECT_THAT(Ui().memoLines, Contains("Auto clear skipped: the log is not safely on disk."));
@@ -349,8 +353,8 @@ TEST_F(LogDownloadTest, AutoClearAfterTheFileIsSavedAwaitsTheQuickEraseEnd) {
   EXPECT_EQ(r.outcome, DownloadOutcome::kDone);
   EXPECT_TRUE(r.LogCleared());
   EXPECT_THAT(Ui().memoLines, ElementsAre(StartsWith("DLG"), ".........", StartsWith("Start"),
-                                          StartsWith("===Summary==="), "Clearing log data...",
-                                          "Log data cleared successfully"));
+                                          StartsWith("===Summary==="), StartsWith("Saved "),
+                                          "Clearing log data...", "Log data cleared successfully"));
   // The quick erase: 5 with sub-code 4, answered by 132 when done.
   EXPECT_EQ(Requests().back(), (Bytes{0xA0, 0xA2, 0x02, 0x00, 0x05, 0x04, 0x09, 0x00, 0xB0, 0xB3}));
   EXPECT_EQ(ReadFile(Target()).size(), 64u + 9984u);
@@ -362,8 +366,8 @@ TEST_F(LogDownloadTest, AutoClearAfterTheFileIsSavedAwaitsTheQuickEraseEnd) {
 
 TEST_F(LogDownloadTest, EveryByteInButNoFileInPlaceMeansNoAutoClear) {
   // Every byte of the log arrives, but the file cannot be put in place: a
-  // folder holds its name (row 1), or the folder goes away while the blocks
-  // come in (row 2, a memory stick pulled). The transfer is complete, the
+  // folder takes its name while the blocks come in (row 1), or the folder
+  // goes away (row 2, a memory stick pulled). The transfer is complete, the
   // file is not saved, and the watch holds the only copy: no erase.
   struct Case {
     const char* name;
@@ -377,8 +381,7 @@ TEST_F(LogDownloadTest, EveryByteInButNoFileInPlaceMeansNoAutoClear) {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     if (k.folderOfThatName) {
-      std::filesystem::create_directories(Target() / "photos");
-      Ui().answers = {true};  // overwrite
+      Ui().onPump = [this] { std::filesystem::create_directories(Target() / "photos"); };
     } else {
       Ui().onPump = [this] { std::filesystem::remove_all(folder_); };
     }
@@ -394,14 +397,82 @@ TEST_F(LogDownloadTest, EveryByteInButNoFileInPlaceMeansNoAutoClear) {
   }
 }
 
-TEST_F(LogDownloadTest, FolderThatCannotTakeTheFile) {
+TEST_F(LogDownloadTest, NameThatCannotBeAFileSaysWhyBeforeAnythingIsAsked) {
   Plug({});
-  const DownloadResult r =
-      DownloadLog(DownloadRequest{(folder_ / "no" / "such.sbp").string(), true, false, kIdentity});
-  EXPECT_EQ(r.outcome, DownloadOutcome::kCreateFailed);
-  EXPECT_THAT(Ui().messages,
-              ElementsAre("Create file " + (folder_ / "no" / "such.sbp").string() + " failed!"));
+  std::filesystem::create_directories(folder_ / "taken.sbp");
+  struct Case {
+    std::filesystem::path target;
+    std::string why;
+  };
+  for (const Case& c : {Case{folder_ / "no" / "such.sbp", "there is no folder " + (folder_ / "no").string()},
+                        Case{folder_ / "taken.sbp", "there is a folder of that name"}}) {
+    Ui().messages.clear();
+    Ui().answers = {true};
+    const DownloadResult r = DownloadLog(DownloadRequest{c.target.string(), true, false, kIdentity});
+    EXPECT_EQ(r.outcome, DownloadOutcome::kCreateFailed);
+    EXPECT_THAT(Ui().messages,
+                ElementsAre("Create file " + c.target.string() + " failed: " + c.why + "."));
+  }
+  EXPECT_TRUE(Ui().questions.empty());  // no "exists! Overwrite?" for a folder
   EXPECT_TRUE(BlockRequests().empty());
+  EXPECT_THAT(FilesInFolder(), ElementsAre("taken.sbp"));
+}
+
+// Every byte arrived, but a folder took the file's name meanwhile: the
+// rename fails, and the whole log is kept beside it.
+TEST_F(LogDownloadTest, FolderInTheTargetsPlaceKeepsEveryByteAsPartial) {
+  sim::WatchConfig c;
+  c.logPoints = 312;
+  Plug(c);
+  Ui().onPump = [this] {
+    if (!BlockRequests().empty()) std::filesystem::create_directories(Target());
+  };
+  const DownloadResult r = Download(/*header=*/true, /*autoClear=*/true);
+
+  EXPECT_EQ(r.outcome, DownloadOutcome::kFailed);
+  const std::string partial = Target().string() + ".partial";
+  EXPECT_EQ(r.partialFile, partial);
+  EXPECT_EQ(ReadFile(partial), Concat(HeaderOf(kIdentity), WatchRecords(c)));
+  EXPECT_THAT(Ui().memoLines,
+              Contains("Saving " + Target().string() + " failed: there is a folder of that name."));
+  EXPECT_THAT(Ui().memoLines,
+              Contains(partial + " keeps 9984 log bytes (312 points) after the 64-byte header."));
+  EXPECT_THAT(Ui().memoLines, Contains("Auto clear skipped: the log is not safely on disk."));
+  EXPECT_THAT(Ui().messages, ElementsAre("Download failed!"));
+  EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp", "kim.sbp.partial"));  // no temporary file
+}
+
+// The disk fills up in the middle of a block. The line names the log bytes
+// the kept file holds, not the blocks received, and not the header.
+TEST_F(LogDownloadTest, FullDiskReportsTheLogBytesTheKeptFileHolds) {
+  sim::WatchConfig c;
+  c.logPoints = 1234;
+  Plug(c);
+  // A file size limit stands in for the full disk: writes beyond it fail
+  // part way, as on a disk with that much room.
+  constexpr rlim_t kRoom = 64 + 20000;
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = before;
+  limited.rlim_cur = kRoom;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const DownloadResult r = Download();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(r.outcome, DownloadOutcome::kFailed);
+  const std::string partial = Target().string() + ".partial";
+  const Bytes kept = ReadFile(partial);
+  ASSERT_EQ(kept.size(), kRoom);
+  const Bytes records = WatchRecords(c);
+  EXPECT_EQ(kept, Concat(HeaderOf(kIdentity), Bytes(records.begin(), records.begin() + 20000)));
+  EXPECT_THAT(Ui().memoLines,
+              Contains(partial + " keeps 20000 log bytes (625 points) after the 64-byte header."));
+  EXPECT_THAT(Ui().memoLines,
+              Contains("Writing " + Target().string() +
+                       " failed: the file system takes no larger file."));
+  EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp.partial"));
 }
 
 TEST(LogDownloadNoPort, SaysSoAndSendsNothing) {

@@ -2,6 +2,7 @@
 // download fills the file, the table and the boxes; the guard keeps every
 // other operation out while it runs; "Log Clear" asks first.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,28 +88,107 @@ class LogPageTest : public QObject {
     QCOMPARE(w.form.Edit_pointslogged->text(), QString("0(0%)"));
   }
 
-  void nothingElseRunsDuringADownload_andExitWaits() {
+  void nothingElseRunsDuringADownload_andWhatWaitsSaysWhy() {
     ConnectedWindow w;
     w.answerYes = true;
     bool refused = false;
-    // Between two blocks the user clicks Disconnect, Log Clear, Log_info,
-    // then closes the window.
+    bool heldBack = false;
+    // Between two blocks the user clicks Disconnect, Log Clear and Log_info.
     QTimer::singleShot(0, &w.form, [&] {
       const size_t before = w.watch->Requests().size();
       w.form.BitBtn_connectClick();
       w.form.Button_clearlogClick();
       w.form.Button_Log_infoClick();
       refused = w.watch->Requests().size() == before && w.questions.isEmpty();
-      w.form.close();
+      // The other device buttons are held back, their tooltips saying why.
+      heldBack = !w.form.Button_clearlog->isEnabled() && !w.form.BitBtn_connect->isEnabled() &&
+                 !w.form.Button_TOP10_Read->isEnabled() && !w.form.Load_SBP->isEnabled() &&
+                 w.form.Button_clearlog->toolTip() ==
+                     "Waits: the log download is running; Cancel (Esc) stops it." &&
+                 w.form.Button_Cancel->isVisible() && w.form.Button_Cancel->isEnabled() &&
+                 w.form.Label_busy->text() == "Downloading the log...";
     });
     w.form.Button_downloadlog->click();
     QVERIFY(refused);
-    QVERIFY(w.form.isVisible());
+    QVERIFY(heldBack);
+    QVERIFY(w.MemoLines().contains(
+        "Disconnect waits: the log download is running; Cancel (Esc) stops it."));
+    QVERIFY(w.MemoLines().contains(
+        "Log Clear waits: the log download is running; Cancel (Esc) stops it."));
     QCOMPARE(QFile(w.dir.filePath("log.sbp")).size(), qint64{64 + 39488});
+    QVERIFY(w.MemoLines().contains("Saved " + w.dir.filePath("log.sbp") + " (1234 points)"));
     QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // the connection's two queries only
-    // The exit runs once the download has returned.
-    QTRY_VERIFY(!w.form.isVisible());
-    QCOMPARE(w.RequestsWithId(kMsgEndConnection), 1);
+    // Everything is as it was once the download has returned.
+    QVERIFY(w.form.Button_clearlog->isEnabled());
+    QVERIFY(w.form.Button_clearlog->toolTip().isEmpty());
+    QVERIFY(w.form.BitBtn_connect->isEnabled());
+    QVERIFY(!w.form.Button_Cancel->isVisible());
+  }
+
+  // Cancel (here by its key, Esc) once the first block is in: the download
+  // stops before asking for the next, keeps the block and says where.
+  void cancelStopsAtTheNextBlockAndKeepsWhatArrived() {
+    ConnectedWindow w;
+    w.form.CheckBox_auto_log_clear_after_download->setChecked(true);
+    w.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    size_t blockRequestsAtCancel = 0;
+    QObject::connect(w.form.pointTableModel, &QAbstractItemModel::dataChanged, &w.form, [&] {
+      if (blockRequestsAtCancel != 0) return;
+      blockRequestsAtCancel = w.RequestsWithId(kMsgReadMemory);
+      QTest::keyClick(&w.form, Qt::Key_Escape);
+    });
+    w.form.Button_downloadlog->click();
+
+    QCOMPARE(blockRequestsAtCancel, size_t{1});
+    QCOMPARE(w.RequestsWithId(kMsgReadMemory), 1);  // no block asked for after the Cancel
+    QVERIFY(!QFile::exists(w.dir.filePath("log.sbp")));
+    QCOMPARE(QFile(w.dir.filePath("log.sbp.partial")).size(), qint64{64 + 8192});
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(w.dir.path()).entryList({"log.sbp*"}, QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"log.sbp.partial"}));
+    const QStringList memo = w.MemoLines();
+    QVERIFY(memo.contains("Download cancelled."));
+    QVERIFY(memo.contains(w.dir.filePath("log.sbp.partial") +
+                          " keeps 8192 log bytes (256 points) after the 64-byte header."));
+    QVERIFY(memo.contains("Auto clear skipped: the log is not safely on disk."));
+    QVERIFY(w.boxes.isEmpty());  // asked for: no failure box
+    QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);
+    QVERIFY(!w.form.Button_Cancel->isVisible());
+    QVERIFY(w.form.Button_downloadlog->isEnabled());
+  }
+
+  // Closing the window mid-download asks. Yes stops the download and closes
+  // the window, and the Auto clear that was ticked never runs; No lets the
+  // download finish and the window stay.
+  void closingMidDownloadAsksAndNeverClearsTheWatch() {
+    for (const bool yes : {true, false}) {
+      ConnectedWindow w;
+      w.form.CheckBox_auto_log_clear_after_download->setChecked(true);
+      bool closedOnce = false;
+      QObject::connect(w.form.pointTableModel, &QAbstractItemModel::dataChanged, &w.form, [&] {
+        if (closedOnce) return;
+        closedOnce = true;
+        w.answerYes = yes;
+        w.form.close();
+        w.answerYes = false;
+      });
+      w.form.Button_downloadlog->click();
+
+      QCOMPARE(w.questions, QStringList({"A download is running. Stop it and keep what arrived?"}));
+      if (yes) {
+        QCOMPARE(QFile(w.dir.filePath("log.sbp.partial")).size(), qint64{64 + 8192});
+        QVERIFY(!QFile::exists(w.dir.filePath("log.sbp")));
+        QTRY_VERIFY(!w.form.isVisible());
+        QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // no erase was asked for
+        QCOMPARE(w.RequestsWithId(kMsgEndConnection), 1);
+      } else {
+        QCOMPARE(QFile(w.dir.filePath("log.sbp")).size(), qint64{64 + 39488});
+        QCOMPARE(w.MemoLines().last(), QString("Log data cleared successfully"));
+        QTest::qWait(10);
+        QVERIFY(w.form.isVisible());
+      }
+    }
   }
 
   void logClearAsksAndShowsTheEmptyLog() {
