@@ -145,7 +145,7 @@ Outcome RunOne(const std::string& zq37, const std::string& simProgram, uint32_t 
   const fs::path log = folder / ("run" + std::to_string(seed) + ".log");
   const int status = watch.Path().empty()
                          ? -2
-                         : RunWithDeadline({zq37, "download", "--port", watch.Path(), "--no-header",
+                         : RunWithDeadline({zq37, "download", "--no-library", "--port", watch.Path(), "--no-header",
                                             "--yes", "-o", file.string()},
                                            log);
   Outcome o{};

@@ -55,10 +55,26 @@ struct DownloadOptions {
   std::string fileName;  // empty: the name the connection proposes
   bool sbpHeader = true;
   bool clearAfter = false;  // the quick erase, once the file is on disk
+  bool addToLibrary = true;  // the saved log goes into the session library
+  std::string libraryPath;   // --library; empty: the usual place
 };
 int RunDownload(WatchSession& session, const DownloadOptions& options);
 // The full erase unless quick; asks first (--yes answers).
 int RunClear(WatchSession& session, bool quick);
 int RunLogInfo(WatchSession& session);
+
+// zq37 library ACTION ...: the session library.
+struct LibraryOptions {
+  std::string libraryPath;  // --library; empty: $ZQ37_LIBRARY or the usual place
+  std::optional<std::string> from, to, serial, year;
+  bool csv = false;
+  bool kmh = false;
+};
+int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOptions& options);
+extern const char* const kLibraryHelp;
+// Adds a log that a download saved to the library, with the log area it came
+// from. Its failure is told, never turned into a failed download: the file
+// is safely on disk either way.
+void AddDownloadToLibrary(Ui& ui, const std::string& savedFile, const std::string& libraryOption);
 
 }  // namespace zq37::cli

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "device/connection.h"
 #include "device/device_settings.h"
+#include "link/platform.h"
 #include "logdata/log_area.h"
 #include "logdata/log_clear.h"
 #include "logdata/log_download.h"
@@ -22,6 +23,9 @@ int RunDownload(WatchSession& session, const DownloadOptions& options) {
                                  static_cast<int32_t>(connection.deviceSerialNo),
                                  currentSettings.logMode, connection.firmwareVersion};
   const DownloadResult result = DownloadLog(request);
+  if (result.Succeeded() && options.addToLibrary) {
+    AddDownloadToLibrary(*platform.ui, result.savedFile, options.libraryPath);
+  }
   if (result.pointsKnown) connection.logPointCount = result.points;
   if (result.LogCleared()) connection.logPointCount = 0;
   session.Disconnect();

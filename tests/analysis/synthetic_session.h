@@ -21,8 +21,11 @@ inline uint16_t KnotsToSog(double knots) {
 
 class SyntheticSession {
  public:
-  // The first sample: the rider is already sailing at `knots` on `course`.
-  explicit SyntheticSession(int hz, double knots = 20, double course = 0) : hz_(hz) {
+  // The first sample: the rider is already sailing at `knots` on `course`,
+  // `startSeconds` after kStartMs.
+  explicit SyntheticSession(int hz, double knots = 20, double course = 0,
+                            int64_t startSeconds = 0)
+      : hz_(hz), timeMs_(startSeconds * 1000) {
     Emit(KnotsToSog(knots), course);
   }
 
