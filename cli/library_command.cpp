@@ -55,7 +55,7 @@ bool Open(Ui& ui, const std::string& option, library::OpenedLibrary& opened) {
   }
   opened = library::OpenLibrary(path, library::NowMs());
   if (!opened.movedAsideNotice.empty()) ui.ShowMessage(opened.movedAsideNotice);
-  if (!opened.ok) ui.ShowMessage("The library cannot be used: " + opened.error);
+  if (!opened.ok) ui.ShowMessage(opened.error);
   return opened.ok;
 }
 

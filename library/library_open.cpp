@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "analysis/utc_millis.h"
 #include "library/library_schema.h"
@@ -19,6 +21,20 @@ enum class Setup { kReady, kDamaged, kFailed };
 
 bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
+// Two programs that open a new library at once can meet in a lock that
+// SQLite settles by failing one of them at once, without the busy timeout
+// (one turns the file to WAL while the other waits to write the schema):
+// the step is tried again, for as long as the busy timeout.
+template <typename Step>
+bool RetryWhileBusy(Database& db, Step step) {
+  constexpr int kPauseMs = 20;
+  for (int waited = 0;; waited += kPauseMs) {
+    if (step()) return true;
+    if (db.LastCode() != SQLITE_BUSY || waited >= kBusyTimeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  }
+}
+
 Setup SetUp(Database& db, std::string& why) {
   const auto failed = [&]() {
     why = db.Error();
@@ -27,20 +43,39 @@ Setup SetUp(Database& db, std::string& why) {
   // Before anything that may wait for another program's lock.
   if (sqlite3_busy_timeout(db.Handle(), kBusyTimeoutMs) != SQLITE_OK) return failed();
   if (!db.Execute("PRAGMA foreign_keys = ON")) return failed();
-  // The first read of the file: a file that is no database fails here.
-  std::string check;
-  if (!db.QueryText("PRAGMA quick_check", check)) return failed();
-  if (check != "ok") {
-    why = "SQLite's integrity check found: " + check;
+  // The first read of the file: a file that is no database fails here, and
+  // a damaged one either fails or has its faults listed.
+  std::string faults;
+  {
+    Statement check(db, "PRAGMA quick_check(3)");
+    while (check.Step()) {
+      // A row can hold several lines, the first naming the database.
+      std::istringstream lines(check.Text(0));
+      for (std::string line; std::getline(lines, line);) {
+        if (line == "ok" || line.rfind("*** ", 0) == 0) continue;
+        faults += (faults.empty() ? "" : "; ") + line;
+      }
+    }
+    if (!check.Done()) return failed();
+  }
+  if (!faults.empty()) {
+    why = "SQLite's integrity check found: " + faults;
     return Setup::kDamaged;
   }
   std::string mode;
-  if (!db.QueryText("PRAGMA journal_mode = WAL", mode)) return failed();
+  if (!RetryWhileBusy(db, [&] { return db.QueryText("PRAGMA journal_mode = WAL", mode); })) {
+    return failed();
+  }
   // With WAL, NORMAL cannot corrupt the file; a power cut may lose the last
   // additions, which `library add` brings back.
   if (!db.Execute("PRAGMA synchronous = NORMAL")) return failed();
   int64_t version = 0;
-  switch (MigrateSchema(db, version)) {
+  SchemaStatus schema = SchemaStatus::kFailed;
+  RetryWhileBusy(db, [&] {
+    schema = MigrateSchema(db, version);
+    return schema != SchemaStatus::kFailed;
+  });
+  switch (schema) {
     case SchemaStatus::kReady:
       return Setup::kReady;
     case SchemaStatus::kTooNew:
@@ -93,7 +128,8 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs) {
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
   if (ec) {
-    library.error = "the folder " + parent.string() + " cannot be made: " + ec.message();
+    library.error = "The folder " + parent.string() + " for the library cannot be made: " +
+                    ec.message() + ".";
     return library;
   }
   std::string why;
@@ -108,7 +144,7 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs) {
     library.db.Close();
     const std::string aside = path + ".damaged-" + CompactUtcStamp(nowMs);
     if (!MoveAside(path, aside, library.error)) {
-      library.error = "the library " + path + " is damaged (" + why + ") and " + library.error;
+      library.error = "The library " + path + " is damaged (" + why + ") and " + library.error + ".";
       return library;
     }
     library.movedAsideNotice = "The library " + path + " was damaged (" + why +
@@ -123,7 +159,7 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs) {
   }
   if (setup != Setup::kReady) {
     library.db.Close();
-    if (library.error.empty()) library.error = "the library " + path + " cannot be used: " + why;
+    if (library.error.empty()) library.error = "The library " + path + " cannot be used: " + why + ".";
     return library;
   }
   library.ok = true;

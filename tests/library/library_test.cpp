@@ -138,23 +138,32 @@ TEST(Library, BestIsTheFastestOfEachResultAcrossLogsAndYears) {
 }
 
 TEST(Library, ADamagedFileIsMovedAsideAndANewLibraryStarted) {
+  enum class Damage { kText, kCutShort, kPageGarbled };
   struct Case {
     const char* name;
-    bool truncate;  // a database cut short, else a file of text
+    Damage damage;
   };
-  for (const Case c : {Case{"not a database", false}, Case{"fails the check", true}}) {
+  for (const Case c : {Case{"not a database", Damage::kText},
+                       Case{"cut short (fails to read)", Damage::kCutShort},
+                       Case{"an index page garbled (fails the check)", Damage::kPageGarbled}}) {
     LibraryFolder folder;
-    if (c.truncate) {
+    if (c.damage == Damage::kText) {
+      std::ofstream(folder.Library()) << "These are my notes, not a library.\n";
+    } else {
       {
         OpenedLibrary library = Open(folder);
         folder.WriteLog("a.sbp", Sailing(20));
         Add(library, {folder.Path().string()});
-        ASSERT_TRUE(library.db.Execute("PRAGMA wal_checkpoint(TRUNCATE)"));
+      }  // closed: everything is in the file, no write-ahead log is left
+      if (c.damage == Damage::kCutShort) {
+        fs::resize_file(folder.Library(), fs::file_size(folder.Library()) - 4096);
+      } else {
+        // The cells of page 3 (the index of the log files' paths) point
+        // past the page.
+        std::fstream file(folder.Library(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2 * 4096 + 8);
+        file << std::string(40, '\xff');
       }
-      // The last pages gone: the tables point past the end of the file.
-      fs::resize_file(folder.Library(), fs::file_size(folder.Library()) - 4096);
-    } else {
-      std::ofstream(folder.Library()) << "These are my notes, not a library.\n";
     }
     const std::string damaged = [&] {
       std::ifstream in(folder.Library(), std::ios::binary);
@@ -171,7 +180,8 @@ TEST(Library, ADamagedFileIsMovedAsideAndANewLibraryStarted) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c.name;
     EXPECT_TRUE(List(library).empty());
     folder.WriteLog("b.sbp", Sailing(21));
-    EXPECT_EQ(Add(library, {folder.Path().string()}).added, c.truncate ? 2u : 1u) << c.name;
+    EXPECT_EQ(Add(library, {folder.Path().string()}).added, c.damage == Damage::kText ? 1u : 2u)
+        << c.name;
   }
 }
 
