@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "library/library_open.h"
+#include "library/library_queries.h"
 #include "logdata/sbp_header.h"
 #include "sim/packed_utc.h"
 #include "sim/sailing_session.h"
@@ -53,6 +55,7 @@ ChildRun Run(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   ChildRun run;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
@@ -98,6 +101,24 @@ std::vector<uint8_t> FiveHertzLog(uint32_t seed, int day) {
     }
   }
   return bytes;
+}
+
+// list and best inside this process, as the window asks them: the queries
+// alone, without starting a program.
+void TimeQueries(const std::string& library) {
+  const auto start = std::chrono::steady_clock::now();
+  zq37::library::OpenedLibrary opened = zq37::library::OpenLibrary(library, 0);
+  const auto opened_at = std::chrono::steady_clock::now();
+  std::vector<zq37::library::SessionRow> sessions;
+  zq37::library::ListSessions(opened.db, {}, sessions);
+  const auto listed = std::chrono::steady_clock::now();
+  std::vector<zq37::library::BestRow> best;
+  zq37::library::BestResults(opened.db, std::nullopt, best);
+  const auto ranked = std::chrono::steady_clock::now();
+  const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  std::printf("  in-process: open %.1f ms, list %.1f ms (%zu sessions), best %.1f ms (%zu results)\n",
+              ms(start, opened_at), ms(opened_at, listed), sessions.size(), ms(listed, ranked),
+              best.size());
 }
 
 void Report(const char* what, const ChildRun& run) {
@@ -160,6 +181,7 @@ int main(int argc, char** argv) {
   Report("library best", best);
   std::printf("  first add / speeds: %.2f wall, %.2f cpu (target <= 1.3)\n",
               first.wallSeconds / speeds.wallSeconds, first.cpuSeconds / speeds.cpuSeconds);
+  TimeQueries(library);
   std::printf("  library file: %.1f MB\n",
               static_cast<double>(fs::file_size(library)) / 1048576.0);
   std::error_code ignored;
