@@ -59,8 +59,16 @@ struct DownloadOptions {
   std::string libraryPath;   // --library; empty: the usual place
 };
 int RunDownload(WatchSession& session, const DownloadOptions& options);
+// Whether clear first looks for the watch's log in the session library.
+struct ClearCheckOptions {
+  bool checkLibrary = true;  // off with --yes
+  std::string libraryPath;   // --library; empty: the usual place
+};
 // The full erase unless quick; asks first (--yes answers).
-int RunClear(WatchSession& session, bool quick);
+int RunClear(WatchSession& session, bool quick, const ClearCheckOptions& check);
+// The erase after asking: the library's question when the watch's log was
+// never downloaded here, else the usual one. A kClear code.
+int ClearAfterLibraryCheck(bool quick, const std::string& libraryOption);
 int RunLogInfo(WatchSession& session);
 
 // zq37 library ACTION ...: the session library.

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/library_output.h"
+#include "library/clear_check.h"
 #include "library/library_add.h"
 #include "library/library_check.h"
 #include "library/library_location.h"
@@ -14,6 +15,7 @@
 #include "library/library_store.h"
 #include "library/log_facts.h"
 #include "library/utc_text.h"
+#include "link/platform.h"
 #include "logdata/log_area.h"
 #include "logdata/sbp_loader.h"
 
@@ -224,6 +226,16 @@ int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOp
   if (action == "note") return RunNote(ui, db, rest);
   if (action == "forget") return RunForget(ui, db, rest);
   return RunCheck(ui, db);
+}
+
+int ClearAfterLibraryCheck(bool quick, const std::string& libraryOption) {
+  const std::string path = library::LibraryPath(libraryOption);
+  if (path.empty()) {
+    return library::ClearLogAfterCheck(quick, nullptr, "the library has no place (no HOME)");
+  }
+  library::OpenedLibrary opened = library::OpenLibrary(path, library::NowMs());
+  if (!opened.movedAsideNotice.empty()) platform.ui->ShowMessage(opened.movedAsideNotice);
+  return library::ClearLogAfterCheck(quick, opened.ok ? &opened.db : nullptr, opened.error);
 }
 
 void AddDownloadToLibrary(Ui& ui, const std::string& savedFile, const std::string& libraryOption) {

@@ -2,6 +2,7 @@
 // built for mingw-w64, and the library is only an index of the log files,
 // which the Windows build downloads, converts and analyses all the same.
 #include "cli/commands.h"
+#include "logdata/log_clear.h"
 
 namespace zq37::cli {
 
@@ -17,5 +18,7 @@ int RunLibrary(Ui& ui, const std::vector<std::string>&, const LibraryOptions&) {
 }
 
 void AddDownloadToLibrary(Ui&, const std::string&, const std::string&) {}
+
+int ClearAfterLibraryCheck(bool quick, const std::string&) { return ClearLogAfterAsking(quick); }
 
 }  // namespace zq37::cli

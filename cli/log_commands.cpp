@@ -33,9 +33,10 @@ int RunDownload(WatchSession& session, const DownloadOptions& options) {
   return done ? 0 : 1;
 }
 
-int RunClear(WatchSession& session, bool quick) {
+int RunClear(WatchSession& session, bool quick, const ClearCheckOptions& check) {
   if (!session.Connect()) return 1;
-  const int result = ClearLogAfterAsking(quick);
+  const int result = check.checkLibrary ? ClearAfterLibraryCheck(quick, check.libraryPath)
+                                        : ClearLogAfterAsking(quick);
   if (result == kClearDone) connection.logPointCount = 0;
   session.Disconnect();
   return result == kClearDone ? 0 : 1;

@@ -88,11 +88,17 @@ const std::vector<Command>& Commands() {
         {"--clear", "erase the watch's log once the file is safely on disk"},
         {"--no-library", "do not add the log to the session library"},
         {"--library PATH", "the session library to add it to (see zq37 library --help)"}}},
-      {"clear", "erase the watch's log (asks first, unless --yes)", true, {},
+      {"clear",
+       "erase the watch's log (asks first, unless --yes; says when it was never downloaded)",
+       true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
-         return zq37::cli::RunClear(*session, flags.count("--quick") > 0);
+         zq37::cli::ClearCheckOptions check;
+         check.checkLibrary = flags.count("--yes") == 0;
+         if (flags.count("--library")) check.libraryPath = flags.at("--library");
+         return zq37::cli::RunClear(*session, flags.count("--quick") > 0, check);
        },
-       {{"--quick", "the quick erase that follows a download, not the full one"}}},
+       {{"--quick", "the quick erase that follows a download, not the full one"},
+        {"--library PATH", "the session library that tells what was downloaded"}}},
       {"log-info", "show where the watch keeps its log and how much it holds", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunLogInfo(*session);
@@ -326,6 +332,8 @@ int main(int argc, char** argv) {
   }
   if (simulate && !port.empty()) return UsageError("give --port or --simulate, not both");
 
+  // A command that asks may skip what only serves the question.
+  if (yes) flags["--yes"] = "";
   zq37::cli::CliUi ui(yes);
   if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);
   // The command starts the session when it connects, after checking its arguments.

@@ -197,6 +197,25 @@ TEST(Zq37Library, EveryDownloadIsAddedUnlessNoLibrary) {
   EXPECT_FALSE(fs::exists(folder.Library()));
 }
 
+TEST(Zq37Library, ClearAsksTheNewQuestionOnlyForALogThatWasNeverDownloaded) {
+  LibraryFolder folder;
+  const std::string library = " --library " + folder.Library() + " </dev/null";
+  const char* newQuestion =
+      " The watch holds 1234 points that were never downloaded to this computer. Clear anyway? No";
+  // Without a terminal the answer is No: nothing is sent.
+  const CliRun before = Zq37("clear --simulate" + library, folder.Path());
+  EXPECT_EQ(before.status, 1);
+  EXPECT_TRUE(Has(before.err, newQuestion)) << before.err;
+  EXPECT_FALSE(Has(before.out, "Clearing log data...")) << before.out;
+
+  ASSERT_EQ(Zq37("download --simulate -o log.sbp" + library, folder.Path()).status, 0);
+  const CliRun after = Zq37("clear --simulate" + library, folder.Path());
+  EXPECT_EQ(after.status, 1);
+  EXPECT_TRUE(Has(after.err, " Clear log data? No")) << after.err;
+  EXPECT_FALSE(Has(after.err, "never downloaded")) << after.err;
+  EXPECT_FALSE(Has(after.out, "Clearing log data...")) << after.out;
+}
+
 TEST(Zq37Library, TwoProgramsAddingAtOnceEachAddEveryLogOnce) {
   LibraryFolder folder;
   // Each program has logs of its own, and both add the shared ones.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "library/clear_check.h"
 #include "library/library_add.h"
 #include "library/library_open.h"
 #include "library/library_queries.h"
@@ -182,6 +183,51 @@ TEST(Library, ADamagedFileIsMovedAsideAndANewLibraryStarted) {
     folder.WriteLog("b.sbp", Sailing(21));
     EXPECT_EQ(Add(library, {folder.Path().string()}).added, c.damage == Damage::kText ? 1u : 2u)
         << c.name;
+  }
+}
+
+TEST(Library, TheWatchsLogCountsAsDownloadedOnlyWhenAFileHoldsItWhole) {
+  LibraryFolder folder;
+  OpenedLibrary library = Open(folder);
+  const SyntheticSession session = Sailing(20);
+  const std::vector<uint8_t> bytes = session.Bytes();
+  const uint32_t records = static_cast<uint32_t>(bytes.size() / 32);
+  const zq37::library::DownloadOrigin origin{0x10000, 0x10000 + records * 32, kNow};
+  ASSERT_EQ(zq37::library::AddLogFile(library.db, folder.WriteLog("a.sbp", session), &origin, kNow)
+                .outcome,
+            zq37::library::AddOutcome::kAdded);
+
+  zq37::library::WatchLogEnds held;
+  held.area.cyc_start = origin.cycStart;
+  held.area.cyc_blank = origin.cycBlank;
+  held.points = records;
+  std::copy_n(bytes.begin(), 32, held.first.begin());
+  std::copy_n(bytes.end() - 32, 32, held.last.begin());
+  struct Case {
+    const char* name;
+    zq37::library::WatchLogEnds ends;
+    bool downloaded;
+    uint32_t undownloaded;
+  };
+  zq37::library::WatchLogEnds grown = held;  // 100 more points logged since
+  grown.points += 100;
+  grown.area.cyc_blank += 100 * 32;
+  grown.last[4] ^= 1;
+  zq37::library::WatchLogEnds otherArea = held;  // the same records read elsewhere
+  otherArea.area.cyc_start += 0x1000;
+  otherArea.area.cyc_blank += 0x1000;
+  zq37::library::WatchLogEnds unknown = held;
+  unknown.first[4] ^= 1;
+  zq37::library::WatchLogEnds empty;
+  for (const Case& c : {Case{"the same log", held, true, 0},
+                        Case{"grown since", grown, false, 100},
+                        Case{"another log area", otherArea, false, records},
+                        Case{"another log", unknown, false, records},
+                        Case{"an empty log", empty, true, 0}}) {
+    zq37::library::DownloadCheck check;
+    ASSERT_TRUE(zq37::library::CheckDownloaded(library.db, c.ends, check)) << c.name;
+    EXPECT_EQ(check.downloaded, c.downloaded) << c.name;
+    EXPECT_EQ(check.undownloadedPoints, c.undownloaded) << c.name;
   }
 }
 
