@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,21 +104,37 @@ std::vector<uint8_t> FiveHertzLog(uint32_t seed, int day) {
   return bytes;
 }
 
-// list and best inside this process, as the window asks them: the queries
-// alone, without starting a program.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// list and best inside this process, as `zq37 library list` and `best` run
+// them (the quick open), without starting a program: wall and processor ms.
 void TimeQueries(const std::string& library) {
-  const auto start = std::chrono::steady_clock::now();
-  zq37::library::OpenedLibrary opened = zq37::library::OpenLibrary(library, 0);
-  const auto opened_at = std::chrono::steady_clock::now();
+  using Steady = std::chrono::steady_clock;
+  const auto ms = [](Steady::time_point a, Steady::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  const auto start = Steady::now();
+  const double cpuStart = CpuMs();
+  zq37::library::OpenedLibrary opened =
+      zq37::library::OpenLibrary(library, 0, zq37::library::OpenCheck::kHeaderOnly);
+  const auto openedAt = Steady::now();
+  const double cpuOpened = CpuMs();
   std::vector<zq37::library::SessionRow> sessions;
   zq37::library::ListSessions(opened.db, {}, sessions);
-  const auto listed = std::chrono::steady_clock::now();
+  const auto listed = Steady::now();
+  const double cpuListed = CpuMs();
   std::vector<zq37::library::BestRow> best;
   zq37::library::BestResults(opened.db, std::nullopt, best);
-  const auto ranked = std::chrono::steady_clock::now();
-  const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  std::printf("  in-process: open %.1f ms, list %.1f ms (%zu sessions), best %.1f ms (%zu results)\n",
-              ms(start, opened_at), ms(opened_at, listed), sessions.size(), ms(listed, ranked),
+  const auto ranked = Steady::now();
+  const double cpuRanked = CpuMs();
+  std::printf("  in-process (wall/cpu ms): open %.1f/%.1f, list %.1f/%.1f (%zu sessions), "
+              "best %.1f/%.1f (%zu results)\n",
+              ms(start, openedAt), cpuOpened - cpuStart, ms(openedAt, listed),
+              cpuListed - cpuOpened, sessions.size(), ms(listed, ranked), cpuRanked - cpuListed,
               best.size());
 }
 

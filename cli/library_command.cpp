@@ -48,14 +48,19 @@ const char* const kLibraryHelp =
 
 namespace {
 
+// What RunList and RunBest return when the library turned out damaged
+// before they printed anything.
+constexpr int kLibraryDamaged = -1;
+
 // Opens the library, telling the user when a damaged one was moved aside.
-bool Open(Ui& ui, const std::string& option, library::OpenedLibrary& opened) {
+bool Open(Ui& ui, const std::string& option, library::OpenedLibrary& opened,
+          library::OpenCheck check = library::OpenCheck::kFull) {
   const std::string path = library::LibraryPath(option);
   if (path.empty()) {
     ui.ShowMessage("The library has no place: set HOME or XDG_DATA_HOME, or give --library PATH.");
     return false;
   }
-  opened = library::OpenLibrary(path, library::NowMs());
+  opened = library::OpenLibrary(path, library::NowMs(), check);
   if (!opened.movedAsideNotice.empty()) ui.ShowMessage(opened.movedAsideNotice);
   if (!opened.ok) ui.ShowMessage(opened.error);
   return opened.ok;
@@ -104,6 +109,7 @@ int RunList(library::Database& db, const LibraryOptions& options) {
   }
   std::vector<library::SessionRow> rows;
   if (!library::ListSessions(db, filter, rows)) {
+    if (library::IsDamage(db.LastCode())) return kLibraryDamaged;
     std::fprintf(stderr, "Listing the sessions failed: %s\n", db.Error().c_str());
     return 1;
   }
@@ -120,6 +126,7 @@ int RunBest(library::Database& db, const LibraryOptions& options) {
   }
   std::vector<library::BestRow> rows;
   if (!library::BestResults(db, year, rows)) {
+    if (library::IsDamage(db.LastCode())) return kLibraryDamaged;
     std::fprintf(stderr, "Finding the best results failed: %s\n", db.Error().c_str());
     return 1;
   }
@@ -218,11 +225,22 @@ int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOp
     return UsageError("unexpected argument '" + rest[0] + "' for library " + action);
   }
   library::OpenedLibrary opened;
+  if (action == "list" || action == "best") {
+    // A quick look: the whole file is checked only when a fault shows.
+    const auto run = [&](library::Database& db) {
+      return action == "list" ? RunList(db, options) : RunBest(db, options);
+    };
+    if (!Open(ui, options.libraryPath, opened, library::OpenCheck::kHeaderOnly)) return 1;
+    const int status = run(opened.db);
+    if (status != kLibraryDamaged) return status;
+    opened.db.Close();
+    if (!Open(ui, options.libraryPath, opened)) return 1;
+    const int again = run(opened.db);
+    return again == kLibraryDamaged ? Failed(ui, opened.db, "Reading the library") : again;
+  }
   if (!Open(ui, options.libraryPath, opened)) return 1;
   library::Database& db = opened.db;
   if (action == "add") return RunAdd(ui, db, rest);
-  if (action == "list") return RunList(db, options);
-  if (action == "best") return RunBest(db, options);
   if (action == "note") return RunNote(ui, db, rest);
   if (action == "forget") return RunForget(ui, db, rest);
   return RunCheck(ui, db);

@@ -19,8 +19,6 @@ namespace {
 
 enum class Setup { kReady, kDamaged, kFailed };
 
-bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
-
 // Two programs that open a new library at once can meet in a lock that
 // SQLite settles by failing one of them at once, without the busy timeout
 // (one turns the file to WAL while the other waits to write the schema):
@@ -35,7 +33,7 @@ bool RetryWhileBusy(Database& db, Step step) {
   }
 }
 
-Setup SetUp(Database& db, std::string& why) {
+Setup SetUp(Database& db, OpenCheck check, std::string& why) {
   const auto failed = [&]() {
     why = db.Error();
     return IsDamage(db.LastCode()) ? Setup::kDamaged : Setup::kFailed;
@@ -46,17 +44,17 @@ Setup SetUp(Database& db, std::string& why) {
   // The first read of the file: a file that is no database fails here, and
   // a damaged one either fails or has its faults listed.
   std::string faults;
-  {
-    Statement check(db, "PRAGMA quick_check(3)");
-    while (check.Step()) {
+  if (check == OpenCheck::kFull) {
+    Statement quickCheck(db, "PRAGMA quick_check(3)");
+    while (quickCheck.Step()) {
       // A row can hold several lines, the first naming the database.
-      std::istringstream lines(check.Text(0));
+      std::istringstream lines(quickCheck.Text(0));
       for (std::string line; std::getline(lines, line);) {
         if (line == "ok" || line.rfind("*** ", 0) == 0) continue;
         faults += (faults.empty() ? "" : "; ") + line;
       }
     }
-    if (!check.Done()) return failed();
+    if (!quickCheck.Done()) return failed();
   }
   if (!faults.empty()) {
     why = "SQLite's integrity check found: " + faults;
@@ -105,6 +103,8 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string& e
 
 }  // namespace
 
+bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+
 std::string CompactUtcStamp(int64_t nowMs) {
   // "2026-12-17T00:15:00.000Z" -> "20261217T001500Z": no colons, which some
   // file systems refuse in names.
@@ -121,7 +121,7 @@ int64_t NowMs() {
       .count();
 }
 
-OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs) {
+OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck check) {
   OpenedLibrary library;
   library.path = path;
   std::error_code ec;
@@ -135,7 +135,7 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs) {
   std::string why;
   Setup setup = Setup::kFailed;
   if (library.db.Open(path, true)) {
-    setup = SetUp(library.db, why);
+    setup = SetUp(library.db, check, why);
   } else {
     why = library.db.Error();
     if (IsDamage(library.db.LastCode())) setup = Setup::kDamaged;
@@ -152,7 +152,7 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs) {
                                "; a new one was started: fill it again with "
                                "'zq37 library add FOLDER'.";
     if (library.db.Open(path, true)) {
-      setup = SetUp(library.db, why);
+      setup = SetUp(library.db, check, why);
     } else {
       why = library.db.Error();
     }

@@ -29,8 +29,23 @@ struct OpenedLibrary {
   std::string error;
 };
 
+// How much of the file is checked when it is opened.
+enum class OpenCheck {
+  // SQLite's quick integrity check, which reads the whole file: before
+  // anything is written.
+  kFull,
+  // Only what opening reads (the header and the schema): for a quick look
+  // that writes nothing. A fault found later shows as IsDamage(LastCode()),
+  // and the caller opens again with kFull to set the file aside.
+  kHeaderOnly,
+};
+
 // nowMs (milliseconds since 1970 UTC) names the damaged file.
-OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs);
+OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs,
+                          OpenCheck check = OpenCheck::kFull);
+
+// SQLITE_CORRUPT or SQLITE_NOTADB: the file is damaged.
+bool IsDamage(int sqliteCode);
 
 // "20261217T001500Z".
 std::string CompactUtcStamp(int64_t nowMs);

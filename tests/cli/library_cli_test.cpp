@@ -213,6 +213,7 @@ TEST(Zq37Library, ClearAsksTheNewQuestionOnlyForALogThatWasNeverDownloaded) {
   EXPECT_EQ(after.status, 1);
   EXPECT_TRUE(Has(after.err, " Clear log data? No")) << after.err;
   EXPECT_FALSE(Has(after.err, "never downloaded")) << after.err;
+  EXPECT_FALSE(Has(after.out, "Could not check")) << after.out;
   EXPECT_FALSE(Has(after.out, "Clearing log data...")) << after.out;
 }
 
