@@ -35,16 +35,16 @@ const char* const kLibraryHelp =
     "  check          the files that are missing or changed since they were added;\n"
     "                 exit status 1 when there are any\n"
     "\n"
-    "A log is cut into sessions where `zq37 convert --split` cuts it (a gap of\n"
-    "over an hour); each session has the results `zq37 speeds` gives for it, and\n"
-    "the fastest sample (max). Times are UTC; DATE is YYYY-MM-DD or\n"
+    "A log is cut into sessions where `zq37 convert` cuts it when it splits (a\n"
+    "gap of over an hour); each session has the results `zq37 speeds` gives for\n"
+    "it, and the fastest sample (max). Times are UTC; DATE is YYYY-MM-DD or\n"
     "YYYY-MM-DDTHH:MM[:SS]; --to includes the whole day it names.\n"
     "\n"
     "The library is $XDG_DATA_HOME/zq37/library.sqlite3 (~/.local/share/zq37/...\n"
     "when XDG_DATA_HOME is unset), or $ZQ37_LIBRARY, or --library PATH. It only\n"
     "indexes the log files: a damaged library is moved aside and a new one\n"
     "started, to be filled again with 'zq37 library add FOLDER'. Every\n"
-    "`zq37 download` adds its log unless --no-library.\n";
+    "`zq37 download` adds its log (see `zq37 download --help`).\n";
 
 namespace {
 
