@@ -1,6 +1,8 @@
 #include "library/library_add.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
