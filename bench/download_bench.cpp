@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
   {
     zq37::sim::SimProcess sim(argv[2], {"--points", std::to_string(kPoints)});
     if (sim.Path().empty()) return 1;
-    cli = RunChild({argv[1], "download", "--port", sim.Path(), "-o", cliFile},
+    cli = RunChild({argv[1], "download", "--no-library", "--port", sim.Path(), "-o", cliFile},
                    (dir / "cli.out").string());
   }
   Report("zq37 download", cli, cliFile);

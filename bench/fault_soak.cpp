@@ -166,8 +166,8 @@ Outcome RunOne(const std::string& zq37, const std::string& simProgram, uint32_t 
   if (plan.tracks) {
     words.insert(words.end(), {"tracks", "download", "--port", watch.Path()});
   } else {
-    words.insert(words.end(), {"download", "--port", watch.Path(), "--no-header", "--yes", "-o",
-                               file.string()});
+    words.insert(words.end(), {"download", "--no-library", "--port", watch.Path(), "--no-header",
+                               "--yes", "-o", file.string()});
   }
   const int status = watch.Path().empty() ? -2 : RunWithDeadline(words, log, work);
   Outcome o{};

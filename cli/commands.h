@@ -58,11 +58,35 @@ struct DownloadOptions {
   std::string fileName;  // empty: the name the connection proposes
   bool sbpHeader = true;
   bool clearAfter = false;  // the quick erase, once the file is on disk
+  bool addToLibrary = true;  // the saved log goes into the session library
+  std::string libraryPath;   // --library; empty: the usual place
 };
 // The target's folder is checked before the watch is woken.
 int RunDownload(Ui& ui, WatchSession& session, const DownloadOptions& options);
+// Whether clear first looks for the watch's log in the session library.
+struct ClearCheckOptions {
+  bool checkLibrary = true;  // off with --yes
+  std::string libraryPath;   // --library; empty: the usual place
+};
 // The full erase unless quick; asks first (--yes answers).
-int RunClear(WatchSession& session, bool quick);
+int RunClear(WatchSession& session, bool quick, const ClearCheckOptions& check);
+// The erase after asking: the library's question when the watch's log was
+// never downloaded here, else the usual one. A kClear code.
+int ClearAfterLibraryCheck(bool quick, const std::string& libraryOption);
 int RunLogInfo(WatchSession& session);
+
+// zq37 library ACTION ...: the session library.
+struct LibraryOptions {
+  std::string libraryPath;  // --library; empty: $ZQ37_LIBRARY or the usual place
+  std::optional<std::string> from, to, serial, year;
+  bool csv = false;
+  bool kmh = false;
+};
+int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOptions& options);
+extern const char* const kLibraryHelp;
+// Adds a log that a download saved to the library, with the log area it came
+// from. Its failure is told, never turned into a failed download: the file
+// is safely on disk either way.
+void AddDownloadToLibrary(Ui& ui, const std::string& savedFile, const std::string& libraryOption);
 
 }  // namespace zq37::cli

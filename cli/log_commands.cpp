@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "device/connection.h"
 #include "device/device_settings.h"
+#include "link/platform.h"
 #include "logdata/log_area.h"
 #include "logdata/log_clear.h"
 #include "logdata/log_download.h"
@@ -41,6 +42,9 @@ int RunDownload(Ui& ui, WatchSession& session, const DownloadOptions& options) {
                                  static_cast<int32_t>(connection.deviceSerialNo),
                                  currentSettings.logMode, connection.firmwareVersion};
   const DownloadResult result = DownloadLog(request);
+  if (result.Succeeded() && options.addToLibrary) {
+    AddDownloadToLibrary(*platform.ui, result.savedFile, options.libraryPath);
+  }
   if (result.pointsKnown) connection.logPointCount = result.points;
   if (result.LogCleared()) connection.logPointCount = 0;
   session.Disconnect();
@@ -48,9 +52,10 @@ int RunDownload(Ui& ui, WatchSession& session, const DownloadOptions& options) {
   return done ? 0 : 1;
 }
 
-int RunClear(WatchSession& session, bool quick) {
+int RunClear(WatchSession& session, bool quick, const ClearCheckOptions& check) {
   if (!session.Connect()) return 1;
-  const int result = ClearLogAfterAsking(quick);
+  const int result = check.checkLibrary ? ClearAfterLibraryCheck(quick, check.libraryPath)
+                                        : ClearLogAfterAsking(quick);
   if (result == kClearDone) connection.logPointCount = 0;
   session.Disconnect();
   return result == kClearDone ? 0 : 1;

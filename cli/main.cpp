@@ -80,22 +80,32 @@ const std::vector<Command>& Commands() {
          if (flags.count("-o")) options.fileName = flags.at("-o");
          options.sbpHeader = flags.count("--no-header") == 0;
          options.clearAfter = flags.count("--clear") > 0;
+         options.addToLibrary = flags.count("--no-library") == 0;
+         if (flags.count("--library")) options.libraryPath = flags.at("--library");
          return zq37::cli::RunDownload(ui, *session, options);
        },
        {{"-o FILE", "write the log to FILE instead of <user>_<serial>_<date>_<time>.sbp here"},
         {"--no-header", "leave out the 64-byte header that names the watch"},
-        {"--clear", "erase the watch's log once the file is safely on disk"}},
+        {"--clear", "erase the watch's log once the file is safely on disk"},
+        {"--no-library", "do not add the log to the session library"},
+        {"--library PATH", "the session library to add it to (see zq37 library --help)"}},
        false, nullptr,
        "The file is written beside its name and renamed into place when complete; the\n"
        "last line says \"Saved <path> (<n> points)\". A download that does not end with\n"
        "the file in its place keeps what arrived as FILE.partial and says how many log\n"
        "bytes it holds. Ctrl-C, SIGTERM or SIGHUP stop the transfer at the next block;\n"
        "the exit status is then 130, 143 or 129, and --clear does not erase.\n"},
-      {"clear", "erase the watch's log (asks first, unless --yes)", true, {},
+      {"clear",
+       "erase the watch's log (asks first, unless --yes; says when it was never downloaded)",
+       true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
-         return zq37::cli::RunClear(*session, flags.count("--quick") > 0);
+         zq37::cli::ClearCheckOptions check;
+         check.checkLibrary = flags.count("--yes") == 0;
+         if (flags.count("--library")) check.libraryPath = flags.at("--library");
+         return zq37::cli::RunClear(*session, flags.count("--quick") > 0, check);
        },
-       {{"--quick", "the quick erase that follows a download, not the full one"}}},
+       {{"--quick", "the quick erase that follows a download, not the full one"},
+        {"--library PATH", "the session library that tells what was downloaded"}}},
       {"log-info", "show where the watch keeps its log and how much it holds", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunLogInfo(*session);
@@ -188,6 +198,32 @@ const std::vector<Command>& Commands() {
        "erase     delete the tracks numbered 1 to 4, then download and convert again\n"
        "upload    write IMAGE (default ZQ19_TRK_64KB_X.BIN) into the watch, replacing\n"
        "          all four tracks\n"},
+      {"library", "the session library: every log's sessions, results and personal bests",
+       false, {"ACTION"},
+       [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& operands, const Flags& flags) {
+         zq37::cli::LibraryOptions options;
+         const auto take = [&](const char* flag, std::optional<std::string>& into) {
+           if (flags.count(flag)) into = flags.at(flag);
+         };
+         if (flags.count("--library")) options.libraryPath = flags.at("--library");
+         take("--from", options.from);
+         take("--to", options.to);
+         take("--serial", options.serial);
+         take("--year", options.year);
+         options.csv = flags.count("--csv") > 0;
+         options.kmh = flags.count("--kmh") > 0;
+         return zq37::cli::RunLibrary(ui, operands, options);
+       },
+       {{"--library PATH", "the library file (default: $ZQ37_LIBRARY, else the usual place)"},
+        {"--from DATE", "list: sessions that start on or after DATE"},
+        {"--to DATE", "list: sessions that start on or before DATE"},
+        {"--serial N", "list: sessions of the watch with this serial number"},
+        {"--year YYYY", "best: the bests of that year"},
+        {"--csv", "list, best: machine-readable"},
+        {"--kmh", "list, best: speeds in km/h (default: knots)"}},
+       true,
+       "add PATH... | list | best | note ID TEXT | forget ID|FILE | check  [OPTIONS]",
+       zq37::cli::kLibraryHelp},
       {"ports", "list the serial ports: what is behind each and whether you may open it",
        false, {},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&, const Flags&) {
@@ -311,6 +347,8 @@ int main(int argc, char** argv) {
   }
   if (simulate && !port.empty()) return UsageError("give --port or --simulate, not both");
 
+  // A command that asks may skip what only serves the question.
+  if (yes) flags["--yes"] = "";
   zq37::cli::CliUi ui(yes);
   if (flags.count("--csv")) ui.SendLogToStandardError();
   if (!command->talksToWatch) return command->run(ui, nullptr, operands, flags);

@@ -22,9 +22,10 @@ inline uint16_t KnotsToSog(double knots) {
 class SyntheticSession {
  public:
   // The first sample: the rider is already sailing at `knots` on `course`,
-  // at 43.5 N and `longitude` degrees east.
-  explicit SyntheticSession(int hz, double knots = 20, double course = 0, double longitude = 4.1)
-      : hz_(hz), lon_(longitude) {
+  // at 43.5 N and `longitude` degrees east, `startSeconds` after kStartMs.
+  explicit SyntheticSession(int hz, double knots = 20, double course = 0, double longitude = 4.1,
+                            int64_t startSeconds = 0)
+      : hz_(hz), timeMs_(startSeconds * 1000), lon_(longitude) {
     Emit(KnotsToSog(knots), course);
   }
 

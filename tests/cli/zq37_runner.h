@@ -1,9 +1,9 @@
 // Runs the zq37 program as a user does, for the command-line tests: its
 // standard output, standard error and exit status.
 //
-// Every run gets a settings folder of the tests' own (XDG_CONFIG_HOME), so
-// that no saved port of the user's leaks in and nothing of the tests' is
-// left in the user's. The folder is made on first use and removed, with all
+// Every run gets a settings folder of the tests' own (XDG_CONFIG_HOME, and
+// XDG_DATA_HOME for the session library), so that no saved port of the
+// user's leaks in and nothing of the tests' is left in the user's. The folder is made on first use and removed, with all
 // it holds, when the test process ends.
 #pragma once
 
@@ -61,7 +61,8 @@ inline CliRun RunZq37(const std::string& args, const Zq37Options& options = {}) 
   const std::filesystem::path errPath = config / ("stderr-" + std::to_string(getpid()) + ".txt");
   std::string command;
   if (!options.folder.empty()) command = "cd " + Quoted(options.folder) + " && ";
-  command += "XDG_CONFIG_HOME=" + Quoted(config) + " " + ZQ37_PROGRAM + " " + args;
+  command += "XDG_CONFIG_HOME=" + Quoted(config) + " XDG_DATA_HOME=" + Quoted(config) +
+             " ZQ37_LIBRARY= " + ZQ37_PROGRAM + " " + args;
   switch (options.stderrMode) {
     case Stderr::kMerged:
       command += " 2>&1";

@@ -1,0 +1,290 @@
+// zq37 library add|list|best|note|forget|check: the session library from the
+// command line, and the addition that follows every download.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/library_output.h"
+#include "library/clear_check.h"
+#include "library/library_add.h"
+#include "library/library_check.h"
+#include "library/library_location.h"
+#include "library/library_open.h"
+#include "library/library_queries.h"
+#include "library/library_store.h"
+#include "library/log_facts.h"
+#include "library/utc_text.h"
+#include "link/platform.h"
+#include "logdata/log_area.h"
+#include "logdata/sbp_loader.h"
+
+namespace zq37::cli {
+
+const char* const kLibraryHelp =
+    "Actions:\n"
+    "  add PATH...    add SBP files, and the .sbp files found in folders (searched\n"
+    "                 recursively); files the library knows are skipped, a moved\n"
+    "                 or renamed file is recognised by its records\n"
+    "  list           one row per session, newest first (--from, --to, --serial, --csv)\n"
+    "  best           the personal best of each result with its session (--year, --csv)\n"
+    "  note ID TEXT   the session's note, e.g. the spot's name (\"\" clears it)\n"
+    "  forget ID|FILE forget a session (it stays forgotten when its file is added\n"
+    "                 again), or a file and its sessions (write ./12 for a file\n"
+    "                 named 12)\n"
+    "  check          the files that are missing or changed since they were added;\n"
+    "                 exit status 1 when there are any\n"
+    "\n"
+    "A log is cut into sessions where `zq37 convert` cuts it when it splits (a\n"
+    "gap of over an hour); each session has the results `zq37 speeds` gives for\n"
+    "it, and the fastest sample (max). Times are UTC; DATE is YYYY-MM-DD or\n"
+    "YYYY-MM-DDTHH:MM[:SS]; --to includes the whole day it names.\n"
+    "\n"
+    "The library is $XDG_DATA_HOME/zq37/library.sqlite3 (~/.local/share/zq37/...\n"
+    "when XDG_DATA_HOME is unset), or $ZQ37_LIBRARY, or --library PATH. It only\n"
+    "indexes the log files: a damaged library is moved aside and a new one\n"
+    "started, to be filled again with 'zq37 library add FOLDER'. Every\n"
+    "`zq37 download` adds its log (see `zq37 download --help`).\n";
+
+namespace {
+
+// What RunList and RunBest return when the library turned out damaged
+// before they printed anything.
+constexpr int kLibraryDamaged = -1;
+
+// Opens the library, telling the user when a damaged one was moved aside.
+bool Open(Ui& ui, const std::string& option, library::OpenedLibrary& opened,
+          library::OpenCheck check = library::OpenCheck::kFull) {
+  const std::string path = library::LibraryPath(option);
+  if (path.empty()) {
+    ui.ShowMessage("The library has no place: set HOME or XDG_DATA_HOME, or give --library PATH.");
+    return false;
+  }
+  opened = library::OpenLibrary(path, library::NowMs(), check);
+  if (!opened.movedAsideNotice.empty()) ui.ShowMessage(opened.movedAsideNotice);
+  if (!opened.ok) ui.ShowMessage(opened.error);
+  return opened.ok;
+}
+
+int Failed(Ui& ui, library::Database& db, const std::string& what) {
+  ui.ShowMessage(what + " failed: " + db.Error());
+  return 1;
+}
+
+// A positive decimal number, or nothing.
+std::optional<int64_t> Number(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+int RunAdd(Ui& ui, library::Database& db, const std::vector<std::string>& paths) {
+  if (paths.empty()) return UsageError("library add needs PATH...");
+  std::vector<std::string> missing;
+  const std::vector<std::string> files = library::CollectLogFiles(paths, missing);
+  for (const std::string& path : missing) ui.ShowMessage(path + ": no such file or folder.");
+  const library::AddCounts counts = library::AddLogFiles(db, files, ui, library::NowMs());
+  ui.AppendMemoLine(library::AddSummaryLine(counts));
+  if (counts.failed > 0) ui.ShowMessage("Adding failed for " + counts.firstError);
+  return counts.failed > 0 || !missing.empty() ? 1 : 0;
+}
+
+int RunList(library::Database& db, const LibraryOptions& options) {
+  library::SessionFilter filter;
+  if (options.from) {
+    filter.fromMs = library::ParseUtcDate(*options.from, false);
+    if (!filter.fromMs) return UsageError("--from: '" + *options.from + "' is no date (YYYY-MM-DD)");
+  }
+  if (options.to) {
+    filter.toMs = library::ParseUtcDate(*options.to, true);
+    if (!filter.toMs) return UsageError("--to: '" + *options.to + "' is no date (YYYY-MM-DD)");
+  }
+  if (options.serial) {
+    filter.serialNumber = Number(*options.serial);
+    if (!filter.serialNumber) return UsageError("--serial: '" + *options.serial + "' is no number");
+  }
+  std::vector<library::SessionRow> rows;
+  if (!library::ListSessions(db, filter, rows)) {
+    if (library::IsDamage(db.LastCode())) return kLibraryDamaged;
+    std::fprintf(stderr, "Listing the sessions failed: %s\n", db.Error().c_str());
+    return 1;
+  }
+  PrintSessions(rows, {options.csv, options.kmh});
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RunBest(library::Database& db, const LibraryOptions& options) {
+  std::optional<int> year;
+  if (options.year) {
+    const std::optional<int64_t> y = Number(*options.year);
+    if (!y || options.year->size() != 4) return UsageError("--year: '" + *options.year + "' is no year (YYYY)");
+    year = static_cast<int>(*y);
+  }
+  std::vector<library::BestRow> rows;
+  if (!library::BestResults(db, year, rows)) {
+    if (library::IsDamage(db.LastCode())) return kLibraryDamaged;
+    std::fprintf(stderr, "Finding the best results failed: %s\n", db.Error().c_str());
+    return 1;
+  }
+  PrintBest(rows, {options.csv, options.kmh});
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RunNote(Ui& ui, library::Database& db, const std::vector<std::string>& operands) {
+  if (operands.size() < 2) return UsageError("library note needs ID TEXT");
+  const std::optional<int64_t> id = Number(operands[0]);
+  if (!id) return UsageError("library note: '" + operands[0] + "' is no session ID");
+  std::string note;
+  for (size_t i = 1; i < operands.size(); ++i) note += (i > 1 ? " " : "") + operands[i];
+  library::WriteTransaction transaction(db);
+  int changed = 0;
+  if (!transaction.Began() || !library::SetSessionNote(db, *id, note, changed) ||
+      !transaction.Commit()) {
+    return Failed(ui, db, "Writing the note");
+  }
+  if (changed == 0) {
+    ui.ShowMessage("There is no session " + operands[0] + " in the library.");
+    return 1;
+  }
+  ui.AppendMemoLine("Session " + operands[0] + (note.empty() ? ": note cleared." : ": note written."));
+  return 0;
+}
+
+int ForgetFile(Ui& ui, library::Database& db, const std::string& file) {
+  library::LogLookup found = library::FindLogByPath(db, library::LibraryFilePath(file));
+  if (found.ok && !found.log) {
+    // A file the library knows under another name: found by its records.
+    const SbpFileImage image = LoadSbpFile(file);
+    if (image.result == kSbpLoadOk) {
+      const library::LogFacts facts = library::ReadLogFacts(image.bytes.data(), image.byteCount);
+      found = library::FindLogByRecords(db, facts.recordHash, facts.recordCount);
+    }
+  }
+  if (!found.ok) return Failed(ui, db, "Finding the file");
+  if (!found.log) {
+    ui.ShowMessage(file + " is not in the library.");
+    return 1;
+  }
+  library::WriteTransaction transaction(db);
+  if (!transaction.Began() || !library::DeleteLog(db, found.log->id) || !transaction.Commit()) {
+    return Failed(ui, db, "Forgetting the file");
+  }
+  ui.AppendMemoLine("Forgot " + found.log->path + " and its sessions.");
+  return 0;
+}
+
+int RunForget(Ui& ui, library::Database& db, const std::vector<std::string>& operands) {
+  if (operands.size() != 1) return UsageError("library forget needs one ID or FILE");
+  const std::optional<int64_t> id = Number(operands[0]);
+  if (!id) return ForgetFile(ui, db, operands[0]);
+  library::WriteTransaction transaction(db);
+  int changed = 0;
+  if (!transaction.Began() || !library::DeleteSession(db, *id, changed) || !transaction.Commit()) {
+    return Failed(ui, db, "Forgetting the session");
+  }
+  if (changed == 0) {
+    ui.ShowMessage("There is no session " + operands[0] + " in the library.");
+    return 1;
+  }
+  ui.AppendMemoLine("Forgot session " + operands[0] + ".");
+  return 0;
+}
+
+int RunCheck(Ui& ui, library::Database& db) {
+  std::string integrity;
+  if (!db.QueryText("PRAGMA integrity_check", integrity)) return Failed(ui, db, "The check");
+  if (integrity != "ok") {
+    ui.ShowMessage("The library file is damaged (" + integrity +
+                   "); it is moved aside the next time it is opened.");
+    return 1;
+  }
+  const library::CheckReport report = library::CheckLibraryFiles(db, ui);
+  if (!report.ok) return Failed(ui, db, "The check");
+  for (const library::FileProblem& p : report.problems) {
+    ui.AppendMemoLine(std::string(p.state == library::FileState::kMissing ? "missing: " : "changed: ") +
+                      p.path);
+  }
+  ui.AppendMemoLine(std::to_string(report.files) + " files checked, " +
+                    std::to_string(report.problems.size()) + " missing or changed.");
+  return report.problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOptions& options) {
+  const std::string& action = operands.at(0);
+  const std::vector<std::string> rest(operands.begin() + 1, operands.end());
+  const bool known = action == "add" || action == "list" || action == "best" ||
+                     action == "note" || action == "forget" || action == "check";
+  if (!known) return UsageError("unknown library action '" + action + "'");
+  if ((action == "list" || action == "best" || action == "check") && !rest.empty()) {
+    return UsageError("unexpected argument '" + rest[0] + "' for library " + action);
+  }
+  library::OpenedLibrary opened;
+  if (action == "list" || action == "best") {
+    // A quick look: the whole file is checked only when a fault shows.
+    const auto run = [&](library::Database& db) {
+      return action == "list" ? RunList(db, options) : RunBest(db, options);
+    };
+    if (!Open(ui, options.libraryPath, opened, library::OpenCheck::kHeaderOnly)) return 1;
+    const int status = run(opened.db);
+    if (status != kLibraryDamaged) return status;
+    opened.db.Close();
+    if (!Open(ui, options.libraryPath, opened)) return 1;
+    const int again = run(opened.db);
+    return again == kLibraryDamaged ? Failed(ui, opened.db, "Reading the library") : again;
+  }
+  if (!Open(ui, options.libraryPath, opened)) return 1;
+  library::Database& db = opened.db;
+  if (action == "add") return RunAdd(ui, db, rest);
+  if (action == "note") return RunNote(ui, db, rest);
+  if (action == "forget") return RunForget(ui, db, rest);
+  return RunCheck(ui, db);
+}
+
+int ClearAfterLibraryCheck(bool quick, const std::string& libraryOption) {
+  const std::string path = library::LibraryPath(libraryOption);
+  if (path.empty()) {
+    return library::ClearLogAfterCheck(quick, nullptr, "the library has no place (no HOME)");
+  }
+  library::OpenedLibrary opened = library::OpenLibrary(path, library::NowMs());
+  if (!opened.movedAsideNotice.empty()) platform.ui->ShowMessage(opened.movedAsideNotice);
+  return library::ClearLogAfterCheck(quick, opened.ok ? &opened.db : nullptr, opened.error);
+}
+
+void AddDownloadToLibrary(Ui& ui, const std::string& savedFile, const std::string& libraryOption) {
+  library::OpenedLibrary opened;
+  if (!Open(ui, libraryOption, opened)) {
+    ui.ShowMessage("The log was saved in " + savedFile +
+                   " but not added to the library; add it later with 'zq37 library add " +
+                   savedFile + "'.");
+    return;
+  }
+  const library::DownloadOrigin origin{LogAreaInfo.cyc_start, LogAreaInfo.cyc_blank,
+                                       library::NowMs()};
+  const library::AddedFile added =
+      library::AddLogFile(opened.db, savedFile, &origin, library::NowMs());
+  switch (added.outcome) {
+    case library::AddOutcome::kAdded:
+    case library::AddOutcome::kReplaced:
+      ui.AppendMemoLine("Added to the library: " + std::to_string(added.sessions) +
+                        (added.sessions == 1 ? " session." : " sessions."));
+      return;
+    case library::AddOutcome::kKnown:
+    case library::AddOutcome::kMoved:
+      ui.AppendMemoLine("The library already holds this log.");
+      return;
+    case library::AddOutcome::kNotALog:
+    case library::AddOutcome::kUnreadable:
+    case library::AddOutcome::kFailed:
+      break;
+  }
+  ui.ShowMessage("The log was saved in " + savedFile + " but adding it to the library failed (" +
+                 added.error + "); add it later with 'zq37 library add " + savedFile + "'.");
+}
+
+}  // namespace zq37::cli

@@ -1,0 +1,123 @@
+#include "library/clear_check.h"
+
+#include <cstring>
+#include <span>
+
+#include "link/com_port.h"
+#include "link/platform.h"
+#include "logdata/log_clear.h"
+#include "logdata/log_download.h"
+#include "logdata/memory_block.h"
+#include "logdata/sbp_record.h"
+
+namespace zq37::library {
+
+namespace {
+
+// A record is answered at once; a short wait, and the download's attempts.
+constexpr uint16_t kRecordWaitCount = 370;
+
+bool ReadRecord(uint32_t address, std::array<uint8_t, 32>& record) {
+  uint8_t timeouts = 0;
+  for (int wrongLength = 0; wrongLength < kMaxWrongLengthAnswers; ++wrongLength) {
+    if (!RequestMemoryBlock(address, kSbpRecordSize, kLogBlockAttempts, kRecordWaitCount, 0,
+                            timeouts)) {
+      return false;
+    }
+    if (const uint8_t* bytes = MemoryBlockOfLength(kSbpRecordSize)) {
+      std::memcpy(record.data(), bytes, record.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+uint32_t NewestRecordAddress(const LogAreaInfoRecord& area) {
+  return area.cyc_blank >= kLogWrapAddress + kSbpRecordSize ? area.cyc_blank - kSbpRecordSize
+                                                            : area.addr + area.size - kSbpRecordSize;
+}
+
+bool ReadWatchLogEnds(WatchLogEnds& ends, std::string& why) {
+  if (ReadLogAreaInfo() != 0) {
+    why = "the watch did not tell its log area";
+    return false;
+  }
+  ends.area = LogAreaInfo;
+  if (!LogAreaIsConsistent(ends.area)) {
+    why = "the watch told a log area that cannot be read";
+    return false;
+  }
+  ends.points = LoggedBytes(ends.area) / kSbpRecordSize;
+  if (ends.points == 0) return true;
+  if (!ReadRecord(ends.area.cyc_start, ends.first) ||
+      !ReadRecord(NewestRecordAddress(ends.area), ends.last)) {
+    why = "the watch did not give its first and last log records";
+    return false;
+  }
+  return true;
+}
+
+bool CheckDownloaded(Database& db, const WatchLogEnds& ends, DownloadCheck& check) {
+  check = {};
+  if (ends.points == 0) {
+    check.downloaded = true;
+    return true;
+  }
+  const std::span<const uint8_t> first(ends.first);
+  const std::span<const uint8_t> last(ends.last);
+  Statement whole(db,
+                  "SELECT 1 FROM log_file WHERE first_record = ?1 AND last_record = ?2 "
+                  "AND record_count = ?3 AND (cyc_start IS NULL OR "
+                  "(cyc_start = ?4 AND cyc_blank = ?5)) LIMIT 1");
+  whole.Bind(1, first)
+      .Bind(2, last)
+      .Bind(3, int64_t{ends.points})
+      .Bind(4, int64_t{ends.area.cyc_start})
+      .Bind(5, int64_t{ends.area.cyc_blank});
+  if (whole.Step()) {
+    check.downloaded = true;
+    return true;
+  }
+  if (!whole.Done()) return false;
+  // An earlier download of the same log, before more was logged.
+  Statement earlier(db,
+                    "SELECT MAX(record_count) FROM log_file WHERE first_record = ?1 "
+                    "AND record_count < ?2");
+  earlier.Bind(1, first).Bind(2, int64_t{ends.points});
+  if (!earlier.Step()) return false;
+  const int64_t known = earlier.IsNull(0) ? 0 : earlier.Int(0);
+  check.undownloadedPoints = ends.points - static_cast<uint32_t>(known);
+  return true;
+}
+
+std::string NotDownloadedQuestion(uint32_t points) {
+  return " The watch holds " + std::to_string(points) +
+         " points that were never downloaded to this computer. Clear anyway?";
+}
+
+int ClearLogAfterCheck(bool quick, Database* db, const std::string& libraryTrouble) {
+  Ui& ui = *platform.ui;
+  if (activePort == nullptr) return ClearLogAfterAsking(quick);
+  std::string why = libraryTrouble;
+  if (db != nullptr) {
+    WatchLogEnds ends;
+    DownloadCheck check;
+    if (!ReadWatchLogEnds(ends, why)) {
+      // why says it
+    } else if (!CheckDownloaded(*db, ends, check)) {
+      why = db->Error();
+    } else if (check.downloaded) {
+      return ClearLogAfterAsking(quick);
+    } else {
+      if (!ui.AskYesNo(NotDownloadedQuestion(check.undownloadedPoints))) return kClearDeclined;
+      return ClearLog(quick);
+    }
+  }
+  if (!why.empty() && why.back() == '.') why.pop_back();
+  ui.AppendMemoLine("Could not check whether the log was downloaded: " + why + ".");
+  return ClearLogAfterAsking(quick);
+}
+
+}  // namespace zq37::library

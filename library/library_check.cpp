@@ -1,0 +1,44 @@
+#include "library/library_check.h"
+
+#include "library/library_add.h"
+#include "library/library_store.h"
+#include "library/log_facts.h"
+#include "logdata/sbp_loader.h"
+
+namespace zq37::library {
+
+namespace {
+
+bool SameRecords(const KnownLog& log) {
+  const SbpFileImage image = LoadSbpFile(log.path);
+  if (image.result != kSbpLoadOk) return false;
+  const LogFacts facts = ReadLogFacts(image.bytes.data(), image.byteCount);
+  return facts.recordHash == log.recordHash && facts.recordCount == log.recordCount;
+}
+
+}  // namespace
+
+CheckReport CheckLibraryFiles(Database& db, Ui& ui) {
+  CheckReport report;
+  std::vector<KnownLog> logs;
+  if (!AllLogs(db, logs)) {
+    report.ok = false;
+    return report;
+  }
+  report.files = logs.size();
+  ui.SetGaugeMax(static_cast<uint32_t>(logs.size()));
+  uint32_t done = 0;
+  for (const KnownLog& log : logs) {
+    FileStamp stamp;
+    if (!StampOf(log.path, stamp)) {
+      report.problems.push_back({FileState::kMissing, log.path});
+    } else if ((stamp.size != log.stamp.size || stamp.mtimeNs != log.stamp.mtimeNs) &&
+               !SameRecords(log)) {
+      report.problems.push_back({FileState::kChanged, log.path});
+    }
+    ui.SetGaugePosition(++done);
+  }
+  return report;
+}
+
+}  // namespace zq37::library

@@ -1,0 +1,169 @@
+#include "library/library_open.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "analysis/utc_millis.h"
+#include "library/library_schema.h"
+
+namespace zq37::library {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Setup { kReady, kDamaged, kFailed };
+
+// Two programs that open a new library at once can meet in a lock that
+// SQLite settles by failing one of them at once, without the busy timeout
+// (one turns the file to WAL while the other waits to write the schema):
+// the step is tried again, for as long as the busy timeout.
+template <typename Step>
+bool RetryWhileBusy(Database& db, Step step) {
+  constexpr int kPauseMs = 20;
+  for (int waited = 0;; waited += kPauseMs) {
+    if (step()) return true;
+    if (db.LastCode() != SQLITE_BUSY || waited >= kBusyTimeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  }
+}
+
+Setup SetUp(Database& db, OpenCheck check, std::string& why) {
+  const auto failed = [&]() {
+    why = db.Error();
+    return IsDamage(db.LastCode()) ? Setup::kDamaged : Setup::kFailed;
+  };
+  // Before anything that may wait for another program's lock.
+  if (sqlite3_busy_timeout(db.Handle(), kBusyTimeoutMs) != SQLITE_OK) return failed();
+  if (!db.Execute("PRAGMA foreign_keys = ON")) return failed();
+  // The first read of the file: a file that is no database fails here, and
+  // a damaged one either fails or has its faults listed.
+  std::string faults;
+  if (check == OpenCheck::kFull) {
+    Statement quickCheck(db, "PRAGMA quick_check(3)");
+    while (quickCheck.Step()) {
+      // A row can hold several lines, the first naming the database.
+      std::istringstream lines(quickCheck.Text(0));
+      for (std::string line; std::getline(lines, line);) {
+        if (line == "ok" || line.rfind("*** ", 0) == 0) continue;
+        faults += (faults.empty() ? "" : "; ") + line;
+      }
+    }
+    if (!quickCheck.Done()) return failed();
+  }
+  if (!faults.empty()) {
+    why = "SQLite's integrity check found: " + faults;
+    return Setup::kDamaged;
+  }
+  std::string mode;
+  if (!RetryWhileBusy(db, [&] { return db.QueryText("PRAGMA journal_mode = WAL", mode); })) {
+    return failed();
+  }
+  // With WAL, NORMAL cannot corrupt the file; a power cut may lose the last
+  // additions, which `library add` brings back.
+  if (!db.Execute("PRAGMA synchronous = NORMAL")) return failed();
+  int64_t version = 0;
+  SchemaStatus schema = SchemaStatus::kFailed;
+  RetryWhileBusy(db, [&] {
+    schema = MigrateSchema(db, version);
+    return schema != SchemaStatus::kFailed;
+  });
+  switch (schema) {
+    case SchemaStatus::kReady:
+      return Setup::kReady;
+    case SchemaStatus::kTooNew:
+      why = "it was made by a newer zq37 (schema " + std::to_string(version) +
+            "; this one knows up to " + std::to_string(kSchemaVersion) +
+            "); use that version, or another file with --library PATH";
+      return Setup::kFailed;
+    case SchemaStatus::kFailed:
+      break;
+  }
+  return failed();
+}
+
+// Moves the file and its write-ahead log aside; the shared-memory index
+// belongs to no file once they are gone.
+bool MoveAside(const std::string& path, const std::string& aside, std::string& error) {
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    error = "it could not be moved aside as " + aside + ": " + ec.message();
+    return false;
+  }
+  if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", aside + "-wal", ec);
+  fs::remove(path + "-shm", ec);
+  return true;
+}
+
+}  // namespace
+
+bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+
+std::string CompactUtcStamp(int64_t nowMs) {
+  // "2026-12-17T00:15:00.000Z" -> "20261217T001500Z": no colons, which some
+  // file systems refuse in names.
+  std::string stamp;
+  for (char c : analysis::FormatUtcMillis(nowMs).substr(0, 19)) {
+    if (c != '-' && c != ':') stamp += c;
+  }
+  return stamp + "Z";
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck check) {
+  OpenedLibrary library;
+  library.path = path;
+  std::error_code ec;
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  if (ec) {
+    library.error = "The folder " + parent.string() + " for the library cannot be made: " +
+                    ec.message() + ".";
+    return library;
+  }
+  std::string why;
+  Setup setup = Setup::kFailed;
+  if (library.db.Open(path, true)) {
+    setup = SetUp(library.db, check, why);
+  } else {
+    why = library.db.Error();
+    if (IsDamage(library.db.LastCode())) setup = Setup::kDamaged;
+  }
+  if (setup == Setup::kDamaged) {
+    library.db.Close();
+    const std::string aside = path + ".damaged-" + CompactUtcStamp(nowMs);
+    if (!MoveAside(path, aside, library.error)) {
+      library.error = "The library " + path + " is damaged (" + why + ") and " + library.error + ".";
+      return library;
+    }
+    library.movedAsideNotice = "The library " + path + " was damaged (" + why +
+                               ") and was moved aside as " + aside +
+                               "; a new one was started: fill it again with "
+                               "'zq37 library add FOLDER'.";
+    if (library.db.Open(path, true)) {
+      setup = SetUp(library.db, check, why);
+    } else {
+      why = library.db.Error();
+    }
+  }
+  if (setup != Setup::kReady) {
+    library.db.Close();
+    if (library.error.empty()) library.error = "The library " + path + " cannot be used: " + why + ".";
+    return library;
+  }
+  library.ok = true;
+  return library;
+}
+
+}  // namespace zq37::library

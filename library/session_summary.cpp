@@ -1,0 +1,76 @@
+#include "library/session_summary.h"
+
+#include <algorithm>
+
+#include "analysis/speed_results.h"
+#include "export/sbp_split.h"
+#include "logdata/sbp_record.h"
+
+namespace zq37::library {
+
+namespace {
+
+// The fastest single sample the analysis trusted (spikes are already out),
+// over the time it stands for.
+analysis::WindowResult MaxSpeed(const analysis::CleanLog& log) {
+  analysis::WindowResult best;
+  for (const analysis::Segment& segment : log.segments) {
+    for (size_t i = segment.begin; i < segment.end; ++i) {
+      const analysis::Sample& s = log.samples[i];
+      if (best.found && s.speed <= best.speed + analysis::kTieMargin) continue;
+      best.found = true;
+      best.speed = s.speed;
+      best.first = i > segment.begin ? i - 1 : i;
+      best.last = i;
+      best.startMs = log.samples[best.first].timeMs;
+      best.endMs = s.timeMs;
+      best.distance = s.distance - log.samples[best.first].distance;
+    }
+  }
+  return best;
+}
+
+SessionSummary Summarise(const analysis::SpeedAnalysis& a, uint32_t piece) {
+  const std::vector<analysis::Sample>& samples = a.log.samples;
+  SessionSummary s;
+  s.piece = piece;
+  s.startMs = samples.front().timeMs;
+  s.endMs = samples.back().timeMs;
+  s.points = static_cast<uint32_t>(samples.size());
+  s.distance = samples.back().distance;
+  s.minLat = s.maxLat = samples.front().lat;
+  s.minLon = s.maxLon = samples.front().lon;
+  for (const analysis::Sample& p : samples) {
+    s.minLat = std::min(s.minLat, p.lat);
+    s.maxLat = std::max(s.maxLat, p.lat);
+    s.minLon = std::min(s.minLon, p.lon);
+    s.maxLon = std::max(s.maxLon, p.lon);
+  }
+  for (const analysis::NamedResult& row : analysis::ResultRows(a.results)) {
+    if (row.result->found) s.results.push_back({row.key, *row.result});
+  }
+  const analysis::WindowResult max = MaxSpeed(a.log);
+  if (max.found) s.results.push_back({"max", max});
+  return s;
+}
+
+}  // namespace
+
+std::vector<SessionSummary> SummariseSessions(const uint8_t* records, uint32_t count) {
+  std::vector<uint32_t> bounds = FindSplitPoints(records, count, kSessionGapSeconds);
+  bounds.insert(bounds.begin(), 0);
+  bounds.push_back(count);
+  std::vector<SessionSummary> sessions;
+  std::vector<SbpRecord> decoded;
+  for (uint32_t piece = 0; piece + 1 < bounds.size() && count > 0; ++piece) {
+    decoded.clear();
+    for (uint32_t i = bounds[piece]; i < bounds[piece + 1]; ++i) {
+      decoded.push_back(DecodeSbpRecord(records + size_t{i} * kSbpRecordSize));
+    }
+    const analysis::SpeedAnalysis a = analysis::AnalyseSpeeds(decoded.data(), decoded.size());
+    if (!a.log.samples.empty()) sessions.push_back(Summarise(a, piece));
+  }
+  return sessions;
+}
+
+}  // namespace zq37::library

@@ -1,0 +1,37 @@
+// The sessions of one log and their results. A log is cut where the export's
+// split mode cuts it (a gap of over an hour between two records), so one
+// session is what `zq37 convert --split` writes as one piece, and its results
+// are those `zq37 speeds` gives for that piece. A piece without one usable
+// fix is no session.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/window_result.h"
+
+namespace zq37::library {
+
+// The gap over which the export's split mode starts a new piece.
+inline constexpr uint32_t kSessionGapSeconds = 3600;
+
+struct StoredResult {
+  std::string kind;  // the key of `zq37 speeds --csv` ("2s", "500m", ...) or "max"
+  analysis::WindowResult window;
+};
+
+struct SessionSummary {
+  uint32_t piece = 0;  // the piece's number, as in FILE_X000.SBP
+  int64_t startMs = 0;  // first and last usable fix, milliseconds since 1970 UTC
+  int64_t endMs = 0;
+  uint32_t points = 0;  // the fixes the analysis used
+  double distance = 0;  // metres sailed (Doppler), over the points used
+  int32_t minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;  // 1e-7 degree
+  std::vector<StoredResult> results;  // only the results found
+};
+
+// The records of a log (header left out).
+std::vector<SessionSummary> SummariseSessions(const uint8_t* records, uint32_t count);
+
+}  // namespace zq37::library

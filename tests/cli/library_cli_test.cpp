@@ -1,0 +1,251 @@
+// zq37 library as a user runs it: sessions cut as the split export cuts and
+// scored as `zq37 speeds` scores, the library's actions, the addition after
+// a download, and two programs adding at once.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/zq37_runner.h"
+#include "tests/library/library_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zq37::test::CliRun;
+using zq37::test::LibraryFolder;
+using zq37::test::SyntheticSession;
+
+CliRun Zq37(const std::string& args, const fs::path& folder = {},
+            zq37::test::Stderr mode = zq37::test::Stderr::kApart) {
+  return zq37::test::RunZq37(args, {.folder = folder, .stderrMode = mode});
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// CSV rows as maps from the header's names to the fields (no quoted commas
+// in what these tests read).
+std::vector<std::map<std::string, std::string>> Csv(const std::string& text) {
+  std::istringstream lines(text);
+  std::vector<std::string> names;
+  std::vector<std::map<std::string, std::string>> rows;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    if (names.empty()) {
+      names = fields;
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (size_t i = 0; i < names.size() && i < fields.size(); ++i) row[names[i]] = fields[i];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Zq37Library, ALogOfTwoDaysIsTwoSessionsWithTheResultsSpeedsGivesEach) {
+  LibraryFolder folder;
+  SyntheticSession s(5, 20);
+  s.Sail(300, 20, 0).Sail(4, 29, 0).Sail(400, 22, 180).Sail(300, 19, 0);
+  s.Hole(86400 + 3 * 3600);
+  s.Sail(200, 24, 45).Sail(3, 33, 45).Sail(500, 25, 225).Sail(100, 12, 45);
+  folder.WriteLog("twoday.sbp", s, "RIDER", 7654321);
+  const std::string library = "--library " + folder.Library();
+
+  const CliRun add = Zq37("library add twoday.sbp " + library, folder.Path());
+  ASSERT_EQ(add.status, 0) << add.out << add.err;
+  EXPECT_EQ(add.out,
+            "Added 1 log (2 sessions); 0 known, 0 moved, 0 not SBP logs, 0 unreadable.\n");
+  ASSERT_EQ(Zq37("convert --split twoday.sbp", folder.Path()).status, 0);
+
+  const auto sessions = Csv(Zq37("library list --csv " + library).out);
+  ASSERT_EQ(sessions.size(), 2u);
+  const char* pieces[] = {"twoday_X001.SBP", "twoday_X000.SBP"};  // newest first
+  for (size_t i = 0; i < 2; ++i) {
+    const CliRun speeds = Zq37("speeds --csv " + std::string(pieces[i]), folder.Path());
+    ASSERT_EQ(speeds.status, 0) << speeds.err;
+    const auto session = sessions[i];
+    EXPECT_EQ(session.at("serial"), "7654321");
+    EXPECT_EQ(session.at("user"), "RIDER");
+    for (const auto& result : Csv(speeds.out)) {
+      const std::string key = result.at("result");
+      if (key.rfind("10s_run", 0) == 0) continue;
+      if (key == "distance") {
+        EXPECT_EQ(session.at("distance_over_5kn_m"), result.at("distance_m")) << pieces[i];
+      } else {
+        EXPECT_EQ(session.at(key + "_kn"), result.at("knots")) << pieces[i] << " " << key;
+      }
+      if (key == "2s") {
+        EXPECT_FALSE(result.at("knots").empty());
+      }
+    }
+  }
+  EXPECT_EQ(sessions[1].at("start_utc"), "2024-06-01T12:00:00Z");
+  EXPECT_EQ(sessions[0].at("start_utc"), "2024-06-02T15:16:44Z");
+  EXPECT_EQ(sessions[1].at("duration_s"), "1004");
+
+  const auto best = Csv(Zq37("library best --csv " + library).out);
+  ASSERT_FALSE(best.empty());
+  EXPECT_EQ(best[0].at("result"), "2s");
+  EXPECT_EQ(best[0].at("knots"), sessions[0].at("2s_kn"));
+  EXPECT_EQ(best[0].at("session"), sessions[0].at("id"));
+}
+
+TEST(Zq37Library, ActionsAnswerAndMistakesAreReported) {
+  LibraryFolder folder;
+  folder.WriteLog("a.sbp", [] {
+    SyntheticSession s(1, 20);
+    s.Sail(600, 20, 0);
+    return s;
+  }(), "KIM", 111);
+  folder.WriteLog("b.sbp", [] {
+    SyntheticSession s(1, 22, 0, 4.1, 30 * 86400);
+    s.Sail(600, 22, 0);
+    return s;
+  }(), "LEE", 222);
+  const std::string library = " --library " + folder.Library();
+  ASSERT_EQ(Zq37("library add ." + library, folder.Path()).status, 0);
+
+  const auto ids = [&](const std::string& options) {
+    std::string found;
+    for (const auto& row : Csv(Zq37("library list --csv" + options + library).out)) {
+      found += row.at("id") + " ";
+    }
+    return found;
+  };
+  EXPECT_EQ(ids(""), "2 1 ");
+  EXPECT_EQ(ids(" --from 2024-06-02"), "2 ");
+  EXPECT_EQ(ids(" --to 2024-06-01"), "1 ");
+  EXPECT_EQ(ids(" --serial 111"), "1 ");
+
+  const CliRun note = Zq37("library note 1 Leucate, north beach" + library);
+  EXPECT_EQ(note.status, 0) << note.err;
+  const CliRun table = Zq37("library list --kmh" + library);
+  EXPECT_TRUE(Has(table.out, "Leucate, north beach")) << table.out;
+  EXPECT_TRUE(Has(table.out, "km/h")) << table.out;
+  EXPECT_TRUE(Has(table.out, "2024-06-01T12:00:00Z   0:10:00")) << table.out;
+
+  EXPECT_EQ(Zq37("library forget 2" + library).status, 0);
+  EXPECT_EQ(ids(""), "1 ");
+  // A forgotten session stays forgotten; a forgotten file comes back.
+  ASSERT_EQ(Zq37("library add ." + library, folder.Path()).status, 0);
+  EXPECT_EQ(ids(""), "1 ");
+  EXPECT_EQ(Zq37("library forget b.sbp" + library, folder.Path()).status, 0);
+  EXPECT_EQ(Zq37("library add ." + library, folder.Path()).out,
+            "Added 1 log (1 session); 1 known, 0 moved, 0 not SBP logs, 0 unreadable.\n");
+
+  fs::remove(folder.Path() / "a.sbp");
+  const CliRun check = Zq37("library check" + library);
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, "missing: " + (folder.Path() / "a.sbp").string() +
+                           "\n2 files checked, 1 missing or changed.\n");
+
+  struct Case {
+    const char* args;
+    int status;
+    const char* says;
+  };
+  for (const Case& c : {Case{"library", 2, "library needs ACTION"},
+                        Case{"library tidy", 2, "unknown library action 'tidy'"},
+                        Case{"library list --from yesterday", 2, "--from: 'yesterday' is no date"},
+                        Case{"library best --year 24", 2, "--year: '24' is no year"},
+                        Case{"library note 7", 2, "library note needs ID TEXT"},
+                        Case{"library note 99 x", 1, "There is no session 99 in the library."},
+                        Case{"library forget nothing.sbp", 1, "nothing.sbp is not in the library."},
+                        Case{"library add /nonexistent/x", 1, "/nonexistent/x: no such file"}}) {
+    const CliRun run = Zq37(c.args + library);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    EXPECT_TRUE(Has(run.err, c.says)) << c.args << ": " << run.err;
+  }
+
+  // A library that is no database: set aside, said once, a new one used.
+  std::ofstream(folder.Library(), std::ios::trunc) << "scribbles";
+  const CliRun fresh = Zq37("library list --csv" + library);
+  EXPECT_EQ(fresh.status, 0);
+  EXPECT_TRUE(Has(fresh.err, "was moved aside as " + folder.Library() + ".damaged-")) << fresh.err;
+  EXPECT_TRUE(Has(fresh.err, "'zq37 library add FOLDER'")) << fresh.err;
+  EXPECT_EQ(Csv(fresh.out).size(), 0u);
+}
+
+TEST(Zq37Library, EveryDownloadIsAddedUnlessNoLibrary) {
+  LibraryFolder folder;
+  const CliRun download = Zq37("download --simulate -o log.sbp </dev/null", folder.Path());
+  ASSERT_EQ(download.status, 0) << download.out << download.err;
+  EXPECT_TRUE(Has(download.out, "Added to the library: 1 session.\n")) << download.out;
+  // The usual place: XDG_DATA_HOME/zq37/library.sqlite3.
+  const CliRun list = Zq37("library list --csv", folder.Path());
+  const auto rows = Csv(list.out);
+  ASSERT_EQ(rows.size(), 1u) << list.out << list.err;
+  EXPECT_EQ(rows[0].at("serial"), "12345");
+  EXPECT_EQ(rows[0].at("file"), (folder.Path() / "log.sbp").string());
+  EXPECT_TRUE(fs::exists(folder.Path() / "zq37" / "library.sqlite3"));
+
+  const CliRun without =
+      Zq37("download --simulate --no-library --library " + folder.Library() +
+               " -o other.sbp </dev/null",
+           folder.Path());
+  ASSERT_EQ(without.status, 0) << without.out << without.err;
+  EXPECT_FALSE(Has(without.out, "library")) << without.out;
+  EXPECT_FALSE(fs::exists(folder.Library()));
+}
+
+TEST(Zq37Library, ClearAsksTheNewQuestionOnlyForALogThatWasNeverDownloaded) {
+  LibraryFolder folder;
+  const std::string library = " --library " + folder.Library() + " </dev/null";
+  const char* newQuestion =
+      " The watch holds 1234 points that were never downloaded to this computer. Clear anyway? No";
+  // Without a terminal the answer is No: nothing is sent.
+  const CliRun before = Zq37("clear --simulate" + library, folder.Path());
+  EXPECT_EQ(before.status, 1);
+  EXPECT_TRUE(Has(before.err, newQuestion)) << before.err;
+  EXPECT_FALSE(Has(before.out, "Clearing log data...")) << before.out;
+
+  ASSERT_EQ(Zq37("download --simulate -o log.sbp" + library, folder.Path()).status, 0);
+  const CliRun after = Zq37("clear --simulate" + library, folder.Path());
+  EXPECT_EQ(after.status, 1);
+  EXPECT_TRUE(Has(after.err, " Clear log data? No")) << after.err;
+  EXPECT_FALSE(Has(after.err, "never downloaded")) << after.err;
+  EXPECT_FALSE(Has(after.out, "Could not check")) << after.out;
+  EXPECT_FALSE(Has(after.out, "Clearing log data...")) << after.out;
+}
+
+TEST(Zq37Library, TwoProgramsAddingAtOnceEachAddEveryLogOnce) {
+  LibraryFolder folder;
+  // Each program has logs of its own, and both add the shared ones.
+  for (int i = 0; i < 24; ++i) {
+    SyntheticSession s(5, 18 + i % 7, 0, 4.1, int64_t{i} * 86400);
+    s.Sail(900, 18 + i % 7, 0);
+    const char* part = i < 8 ? "one" : i < 16 ? "two" : "shared";
+    folder.WriteLog(std::string(part) + "/" + std::to_string(i) + ".sbp", s);
+  }
+  const std::string zq37 = std::string(ZQ37_PROGRAM) + " library add --library " +
+                           zq37::test::Quoted(folder.Library()) + " ";
+  const fs::path p = folder.Path();
+  const std::string both = "cd " + zq37::test::Quoted(p) + " && (" + zq37 + "one shared >one.out 2>&1 & " +
+                           "a=$!; " + zq37 + "two shared >two.out 2>&1; b=$?; wait $a; echo $? $b)";
+  FILE* pipe = popen(both.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char statuses[32] = {};
+  ASSERT_NE(std::fgets(statuses, sizeof statuses, pipe), nullptr);
+  pclose(pipe);
+  const auto said = [&](const char* name) {
+    std::ifstream in(p / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_STREQ(statuses, "0 0\n") << said("one.out") << said("two.out");
+  const auto rows = Csv(Zq37("library list --csv --library " + folder.Library()).out);
+  EXPECT_EQ(rows.size(), 24u);
+  std::map<std::string, int> files;
+  for (const auto& row : rows) ++files[row.at("file")];
+  EXPECT_EQ(files.size(), 24u);
+}
+
+}  // namespace

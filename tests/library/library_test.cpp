@@ -1,0 +1,247 @@
+// The session library in-process: adding and recognising logs, the personal
+// bests, and a damaged library file set aside.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "library/clear_check.h"
+#include "library/library_add.h"
+#include "library/library_open.h"
+#include "library/library_queries.h"
+#include "library/library_store.h"
+#include "tests/library/library_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zq37::library::AddCounts;
+using zq37::library::OpenedLibrary;
+using zq37::test::LibraryFolder;
+using zq37::test::SyntheticSession;
+
+constexpr int64_t kNow = 1790000000000;  // 2026-09-21
+
+OpenedLibrary Open(const LibraryFolder& folder) {
+  OpenedLibrary library = zq37::library::OpenLibrary(folder.Library(), kNow);
+  EXPECT_TRUE(library.ok) << library.error;
+  return library;
+}
+
+AddCounts Add(OpenedLibrary& library, const std::vector<std::string>& paths) {
+  std::vector<std::string> missing;
+  zq37::SilentUi ui;
+  const AddCounts counts = zq37::library::AddLogFiles(
+      library.db, zq37::library::CollectLogFiles(paths, missing), ui, kNow);
+  EXPECT_TRUE(missing.empty());
+  EXPECT_EQ(counts.failed, 0u) << counts.firstError;
+  return counts;
+}
+
+std::vector<zq37::library::SessionRow> List(OpenedLibrary& library) {
+  std::vector<zq37::library::SessionRow> rows;
+  EXPECT_TRUE(zq37::library::ListSessions(library.db, {}, rows)) << library.db.Error();
+  return rows;
+}
+
+SyntheticSession Sailing(double knots, int64_t startSeconds = 0) {
+  SyntheticSession s(5, knots, 0, 4.1, startSeconds);
+  s.Sail(120, knots, 0).Sail(60, knots + 2, 180);
+  return s;
+}
+
+TEST(Library, AddsOnceRecognisesMovedFilesAndCopiesAndKeepsTheWatchsTextAsItIs) {
+  LibraryFolder folder;
+  // A user name is the watch's text: SQL in it stays text.
+  const std::string hostileName = "x');DROP TABLE session;--";
+  const std::string a = folder.WriteLog("logs/a.sbp", Sailing(20), hostileName, 12345678);
+  folder.WriteLog("logs/deeper/b.SBP", Sailing(25, 86400));
+  folder.WriteLog("logs/notes.txt", Sailing(30, 2 * 86400));  // not .sbp: not searched
+  std::ofstream(folder.Path() / "logs" / "text.sbp") << "This is no log, only some text.\n";
+  OpenedLibrary library = Open(folder);
+
+  AddCounts first = Add(library, {(folder.Path() / "logs").string()});
+  EXPECT_EQ(zq37::library::AddSummaryLine(first),
+            "Added 2 logs (2 sessions); 0 known, 0 moved, 1 not an SBP log, 0 unreadable.");
+  std::vector<zq37::library::SessionRow> rows = List(library);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].path, a);  // newest first
+  EXPECT_EQ(rows[1].userName, hostileName);
+  EXPECT_EQ(rows[1].serialNumber, 12345678);
+  EXPECT_EQ(rows[1].startMs, SyntheticSession::kStartMs);
+  EXPECT_EQ(rows[1].endMs, SyntheticSession::kStartMs + 180000);
+  EXPECT_EQ(rows[1].points, 901u);
+  int changed = 0;
+  ASSERT_TRUE(zq37::library::SetSessionNote(library.db, rows[1].id, "Leucate", changed));
+
+  // Again: nothing new. The same log under a second name is no new log either.
+  fs::copy_file(a, folder.Path() / "copy-of-a.sbp");
+  const AddCounts again = Add(library, {folder.Path().string()});
+  EXPECT_EQ(again.added, 0u);
+  EXPECT_EQ(again.known, 3u);
+  EXPECT_EQ(List(library).size(), 2u);
+
+  // Moved and renamed: the library follows it, note and all.
+  fs::remove(folder.Path() / "copy-of-a.sbp");
+  const fs::path moved = folder.Path() / "archive" / "2024-06-01.sbp";
+  fs::create_directories(moved.parent_path());
+  fs::rename(a, moved);
+  const AddCounts afterMove = Add(library, {folder.Path().string()});
+  EXPECT_EQ(afterMove.moved, 1u);
+  EXPECT_EQ(afterMove.added, 0u);
+  rows = List(library);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].path, moved.string());
+  EXPECT_EQ(rows[1].note, "Leucate");
+}
+
+TEST(Library, BestIsTheFastestOfEachResultAcrossLogsAndYears) {
+  LibraryFolder folder;
+  // 2024: a fast short burst (best 2 s) in one log, a long fast reach (best
+  // 500 m, nautical mile) in another. 2025: slower.
+  SyntheticSession burst(5, 20);
+  burst.Sail(60, 20, 0).Sail(3, 34, 0).Sail(60, 20, 0);
+  SyntheticSession reach(5, 26, 0, 4.1, 7 * 86400);
+  reach.Sail(600, 26, 90);
+  const std::string burstFile = folder.WriteLog("burst.sbp", burst);
+  const std::string reachFile = folder.WriteLog("reach.sbp", reach);
+  folder.WriteLog("next-year.sbp", Sailing(15, 365 * 86400));
+  OpenedLibrary library = Open(folder);
+  EXPECT_EQ(Add(library, {folder.Path().string()}).added, 3u);
+
+  const auto sessionOf = [&](const std::string& file) {
+    for (const auto& row : List(library)) {
+      if (row.path == file) return row.id;
+    }
+    return int64_t{0};
+  };
+  const auto best = [&](std::optional<int> year) {
+    std::vector<zq37::library::BestRow> rows;
+    EXPECT_TRUE(zq37::library::BestResults(library.db, year, rows));
+    std::map<std::string, zq37::library::BestRow> byKind;
+    for (const auto& row : rows) byKind[row.kind] = row;
+    return byKind;
+  };
+  auto all = best(std::nullopt);
+  EXPECT_EQ(all["2s"].sessionId, sessionOf(burstFile));
+  EXPECT_NEAR(all["2s"].result.speed, 34 * 1852.0 / 3600, 0.01);
+  EXPECT_EQ(all["max"].sessionId, sessionOf(burstFile));
+  EXPECT_EQ(all["500m"].sessionId, sessionOf(reachFile));
+  EXPECT_EQ(all["nm"].sessionId, sessionOf(reachFile));
+  EXPECT_EQ(all["distance"].sessionId, sessionOf(reachFile));
+  EXPECT_EQ(all["2s"].result.startMs, SyntheticSession::kStartMs + 60000);
+  EXPECT_EQ(all["2s"].result.endMs, SyntheticSession::kStartMs + 62000);
+
+  auto in2025 = best(2025);
+  EXPECT_EQ(in2025["2s"].sessionId, sessionOf((folder.Path() / "next-year.sbp").string()));
+  EXPECT_EQ(in2025.count("nm"), 0u);  // too short for a nautical mile
+  EXPECT_TRUE(best(2023).empty());
+}
+
+TEST(Library, ADamagedFileIsMovedAsideAndANewLibraryStarted) {
+  enum class Damage { kText, kCutShort, kPageGarbled };
+  struct Case {
+    const char* name;
+    Damage damage;
+  };
+  for (const Case c : {Case{"not a database", Damage::kText},
+                       Case{"cut short (fails to read)", Damage::kCutShort},
+                       Case{"an index page garbled (fails the check)", Damage::kPageGarbled}}) {
+    LibraryFolder folder;
+    if (c.damage == Damage::kText) {
+      std::ofstream(folder.Library()) << "These are my notes, not a library.\n";
+    } else {
+      {
+        OpenedLibrary library = Open(folder);
+        folder.WriteLog("a.sbp", Sailing(20));
+        Add(library, {folder.Path().string()});
+      }  // closed: everything is in the file, no write-ahead log is left
+      if (c.damage == Damage::kCutShort) {
+        fs::resize_file(folder.Library(), fs::file_size(folder.Library()) - 4096);
+      } else {
+        // The cells of page 3 (the index of the log files' paths) point
+        // past the page.
+        std::fstream file(folder.Library(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2 * 4096 + 8);
+        file << std::string(40, '\xff');
+      }
+    }
+    const std::string damaged = [&] {
+      std::ifstream in(folder.Library(), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+
+    OpenedLibrary library = zq37::library::OpenLibrary(folder.Library(), kNow);
+    ASSERT_TRUE(library.ok) << c.name << ": " << library.error;
+    const std::string aside = folder.Library() + ".damaged-20260921T141320Z";
+    EXPECT_NE(library.movedAsideNotice.find("moved aside as " + aside), std::string::npos)
+        << c.name << ": " << library.movedAsideNotice;
+    EXPECT_NE(library.movedAsideNotice.find("zq37 library add FOLDER"), std::string::npos);
+    std::ifstream in(aside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c.name;
+    EXPECT_TRUE(List(library).empty());
+    folder.WriteLog("b.sbp", Sailing(21));
+    EXPECT_EQ(Add(library, {folder.Path().string()}).added, c.damage == Damage::kText ? 1u : 2u)
+        << c.name;
+  }
+}
+
+TEST(Library, TheWatchsLogCountsAsDownloadedOnlyWhenAFileHoldsItWhole) {
+  LibraryFolder folder;
+  OpenedLibrary library = Open(folder);
+  const SyntheticSession session = Sailing(20);
+  const std::vector<uint8_t> bytes = session.Bytes();
+  const uint32_t records = static_cast<uint32_t>(bytes.size() / 32);
+  const zq37::library::DownloadOrigin origin{0x10000, 0x10000 + records * 32, kNow};
+  ASSERT_EQ(zq37::library::AddLogFile(library.db, folder.WriteLog("a.sbp", session), &origin, kNow)
+                .outcome,
+            zq37::library::AddOutcome::kAdded);
+
+  zq37::library::WatchLogEnds held;
+  held.area.cyc_start = origin.cycStart;
+  held.area.cyc_blank = origin.cycBlank;
+  held.points = records;
+  std::copy_n(bytes.begin(), 32, held.first.begin());
+  std::copy_n(bytes.end() - 32, 32, held.last.begin());
+  struct Case {
+    const char* name;
+    zq37::library::WatchLogEnds ends;
+    bool downloaded;
+    uint32_t undownloaded;
+  };
+  zq37::library::WatchLogEnds grown = held;  // 100 more points logged since
+  grown.points += 100;
+  grown.area.cyc_blank += 100 * 32;
+  grown.last[4] ^= 1;
+  zq37::library::WatchLogEnds otherArea = held;  // the same records read elsewhere
+  otherArea.area.cyc_start += 0x1000;
+  otherArea.area.cyc_blank += 0x1000;
+  zq37::library::WatchLogEnds unknown = held;
+  unknown.first[4] ^= 1;
+  zq37::library::WatchLogEnds empty;
+  for (const Case& c : {Case{"the same log", held, true, 0},
+                        Case{"grown since", grown, false, 100},
+                        Case{"another log area", otherArea, false, records},
+                        Case{"another log", unknown, false, records},
+                        Case{"an empty log", empty, true, 0}}) {
+    zq37::library::DownloadCheck check;
+    ASSERT_TRUE(zq37::library::CheckDownloaded(library.db, c.ends, check)) << c.name;
+    EXPECT_EQ(check.downloaded, c.downloaded) << c.name;
+    EXPECT_EQ(check.undownloadedPoints, c.undownloaded) << c.name;
+  }
+}
+
+TEST(Library, ALibraryOfANewerSchemaIsLeftAlone) {
+  LibraryFolder folder;
+  {
+    OpenedLibrary library = Open(folder);
+    ASSERT_TRUE(library.db.Execute("PRAGMA user_version = 99"));
+  }
+  const OpenedLibrary library = zq37::library::OpenLibrary(folder.Library(), kNow);
+  EXPECT_FALSE(library.ok);
+  EXPECT_NE(library.error.find("newer zq37"), std::string::npos) << library.error;
+  EXPECT_TRUE(library.movedAsideNotice.empty());
+  EXPECT_TRUE(fs::exists(folder.Library()));
+}
+
+}  // namespace
