@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/zqtest_main.h"
 #include "logdata/map_link.h"
@@ -31,21 +35,69 @@ QString TForm1::ChooseSbpFile() {
 
 namespace {
 
-// Rows whose texts a column is sized to: the heading, the first and last
-// points and an even spread between them. Measuring every row of a large log
-// would take seconds; a few thousand find the widest values in practice.
+// The data rows whose texts a column is sized to: the first and last points
+// and an even spread between them. Formatting every row of a large log takes
+// longer than the whole load may; a few thousand find the widest values in
+// practice.
 constexpr uint32_t kMeasuredRows = 4000;
 
-std::vector<uint32_t> RowsToMeasure(uint32_t rowCount) {
+std::vector<uint32_t> RowsToMeasure(uint32_t filledRows) {
   std::vector<uint32_t> rows;
-  if (rowCount <= kMeasuredRows) {
-    for (uint32_t r = 0; r < rowCount; ++r) rows.push_back(r);
+  if (filledRows <= kMeasuredRows) {
+    for (uint32_t r = 1; r <= filledRows; ++r) rows.push_back(r);
     return rows;
   }
   for (uint32_t i = 0; i < kMeasuredRows; ++i) {
-    rows.push_back(static_cast<uint32_t>(uint64_t{i} * (rowCount - 1) / (kMeasuredRows - 1)));
+    rows.push_back(1 + static_cast<uint32_t>(uint64_t{i} * (filledRows - 1) / (kMeasuredRows - 1)));
   }
   return rows;
+}
+
+// The texts of one column that may be drawn widest. Asking the font for the
+// width of every sampled text costs far more than formatting it, and almost
+// all of them have the same few shapes: the longest texts, and those one
+// character shorter (a proportional font may draw "-1.5" wider than "10.5"),
+// one of each shape, where a shape is the text with every digit made 0
+// (digits share one width in the fonts tables are drawn in).
+class WidestCandidates {
+ public:
+  void Offer(std::string_view text) {
+    if (text.size() + 1 < longest_) return;
+    if (text.size() > longest_) {
+      longest_ = text.size();
+      std::erase_if(shapes_, [&](const std::string& s) { return s.size() + 1 < longest_; });
+      std::erase_if(texts_, [&](const std::string& t) { return t.size() + 1 < longest_; });
+    }
+    for (const std::string& shape : shapes_) {
+      if (SameShape(shape, text)) return;
+    }
+    std::string shape(text);
+    for (char& c : shape) {
+      if (IsDigit(c)) c = '0';
+    }
+    shapes_.push_back(std::move(shape));
+    texts_.emplace_back(text);
+  }
+  const std::vector<std::string>& Texts() const { return texts_; }
+
+ private:
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool SameShape(const std::string& shape, std::string_view text) {
+    if (shape.size() != text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (shape[i] != (IsDigit(text[i]) ? '0' : text[i])) return false;
+    }
+    return true;
+  }
+
+  size_t longest_ = 0;
+  std::vector<std::string> shapes_;  // in step with texts_
+  std::vector<std::string> texts_;
+};
+
+int TextWidth(const QFontMetrics& metrics, std::string_view text) {
+  return metrics.horizontalAdvance(
+      QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace
@@ -59,17 +111,21 @@ void TForm1::ShowPointTableColumns() {
   const QFontMetrics cellMetrics(StringGrid1->font());
   QHeaderView* header = StringGrid1->horizontalHeader();
   const QFontMetrics headingMetrics(header->font());
-  const std::vector<uint32_t> rows = RowsToMeasure(pointTable.RowCount());
+  // The rows that hold records so far (a download fills them block by block).
+  const uint32_t filledRows =
+      std::min(pointTable.PointRowCounter(), std::max<uint32_t>(pointTable.RowCount(), 1) - 1);
+  const std::vector<uint32_t> rows = RowsToMeasure(filledRows);
   const int fittedColumns = pointTable.ColumnCount() - 1;
   for (int c = 0; c < pointTable.ColumnCount(); ++c) {
     int width = pointTable.ColumnWidth(c);
-    for (uint32_t row : rows) {
-      if (c >= fittedColumns) break;
-      const std::string_view text = pointTable.CellText(row, c).View();
-      const QFontMetrics& metrics = row == 0 ? headingMetrics : cellMetrics;
-      width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(
-                                  text.data(), static_cast<qsizetype>(text.size()))) +
+    if (c < fittedColumns) {
+      width = std::max(width, TextWidth(headingMetrics, pointTable.CellText(0, c).View()) +
                                   kCellPadding);
+      WidestCandidates candidates;
+      for (uint32_t row : rows) candidates.Offer(pointTable.CellText(row, c).View());
+      for (const std::string& text : candidates.Texts()) {
+        width = std::max(width, TextWidth(cellMetrics, text) + kCellPadding);
+      }
     }
     header->resizeSection(c, width);
   }
@@ -82,7 +138,7 @@ void TForm1::Load_SBPClick() {
   const QString path = ChooseSbpFile();
   if (path.isEmpty()) return;
 
-  const SbpFileImage image = LoadSbpFile(path.toStdString());
+  SbpFileImage image = LoadSbpFile(path.toStdString());
   if (image.result != kSbpLoadOk) {
     AppendMemoLine(LoadFailureLine(path.toStdString(), image));
     ShowMessage("Load SBP failed!");
@@ -90,14 +146,17 @@ void TForm1::Load_SBPClick() {
   }
   const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
   loadedSbpSize = records.byteCount;
+  const bool looksLikeLog = LooksLikeSbpLog(image.bytes.data(), image.byteCount);
+  const auto firstRecord = static_cast<size_t>(records.first - image.bytes.data());
   SetBusyCursor(true);
   ResetPointTable(records.count);
-  AddRecordsToPointTable(records.first, records.count);
+  // The table keeps the file's bytes: no copy of a large log.
+  TakeRecordsIntoPointTable(std::move(image.bytes), firstRecord, records.count);
   SetBusyCursor(false);
   AppendMemoLine("Load SBP file " + path.toStdString());
   AppendMemoLine("Total SBP file size=" + std::to_string(loadedSbpSize) +
                  ", points=" + std::to_string(records.count));
-  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
+  if (!looksLikeLog) {
     AppendMemoLine(NotALogWarning(path.toStdString()));
   }
   if (image.truncated) {

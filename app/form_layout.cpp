@@ -27,7 +27,8 @@ namespace {
 // A list of controls that get the same treatment.
 using Widgets = std::initializer_list<QWidget*>;
 
-// The client area is fixed; everything beyond x = 646 is the extra area.
+// The designed client area, also the smallest; everything beyond x = 646 is
+// the extra area (it moves right when the window grows).
 constexpr int kClientWidth = 646;
 constexpr int kClientHeight = 576;
 constexpr int kExtraX = kClientWidth + 14;
@@ -108,7 +109,7 @@ QGroupBox* MakeRadioGroup(QWidget* parent, const QString& caption, const QString
 }  // namespace
 
 void TForm1::BuildControls() {
-  setFixedSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
   Panel1 = new QWidget(this);
   Panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
   BuildTopArea();

@@ -1,6 +1,10 @@
 #include "app/speeds_window.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,10 +12,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "analysis/results_table.h"
 #include "analysis/utc_millis.h"
 #include "app/speed_plot.h"
 #include "app/speed_track_view.h"
 #include "app/zqtest_main.h"
+#include "link/safe_file.h"
 #include "logdata/sbp_loader.h"
 
 namespace zq37 {
@@ -78,14 +84,29 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(top);
   split->addWidget(speedPlot);
-  split->setSizes({330, 390});
+  // A plot without a single fix would show only an axis from 1970.
+  noFixes = new QLabel("No usable fixes in this log", this);
+  noFixes->setAlignment(Qt::AlignCenter);
+  split->addWidget(noFixes);
+  const bool nothingToPlot = analysis_.log.samples.empty();
+  speedPlot->setVisible(!nothingToPlot);
+  noFixes->setVisible(nothingToPlot);
+  split->setSizes({330, 390, 390});
   auto* showAll = new QPushButton("Whole log", this);
+  showAll->setEnabled(!nothingToPlot);
+  copyButton = new QPushButton("Copy", this);
+  copyButton->setToolTip("The table as tab-separated text, for a spreadsheet");
+  saveButton = new QPushButton("Save CSV…", this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(split, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(summary, 1);
+  bottom->addWidget(copyButton);
+  bottom->addWidget(saveButton);
   bottom->addWidget(showAll);
   layout->addLayout(bottom);
+  connect(copyButton, &QPushButton::clicked, this, [this] { CopyResults(); });
+  connect(saveButton, &QPushButton::clicked, this, [this] { SaveResultsCsv(); });
 
   connect(resultTable, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { SelectResult(row); });
@@ -130,6 +151,32 @@ void SpeedsWindow::FillTable() {
   }
   speedPlot->SetMarkers(markers);
   resultTable->resizeColumnsToContents();
+}
+
+void SpeedsWindow::CopyResults() {
+  QApplication::clipboard()->setText(
+      QString::fromStdString(analysis::ResultsTable(analysis_.results, '\t')));
+}
+
+void SpeedsWindow::SaveResultsCsv() {
+  QString path;
+  if (saveDialogHook) {
+    path = saveDialogHook();
+  } else {
+    path = QFileDialog::getSaveFileName(this, "Save CSV", QString(), "CSV files (*.csv)");
+  }
+  if (path.isEmpty()) return;
+  std::string why;
+  if (!WriteFileSafely(path.toStdString(), analysis::ResultsTable(analysis_.results, ','),
+                       &why)) {
+    const QString text = "The results were not saved: " + QString::fromStdString(why) +
+                         ". Choose a folder you can write to and save again.";
+    if (messageBoxHook) {
+      messageBoxHook(text);
+    } else {
+      QMessageBox::warning(this, "Save CSV", text);
+    }
+  }
 }
 
 void SpeedsWindow::SelectResult(int row) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "analysis/speed_results.h"
 
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace zq37 {
@@ -28,9 +30,20 @@ class SpeedsWindow : public QWidget {
   SpeedPlot* speedPlot = nullptr;
   SpeedTrackView* trackView = nullptr;
   QLabel* summary = nullptr;
+  QPushButton* copyButton = nullptr;
+  QPushButton* saveButton = nullptr;
+  // Shown in place of the plot when the log has no fix to draw.
+  QLabel* noFixes = nullptr;
+  // Asks where "Save CSV…" writes; tests answer without a dialog. An empty
+  // answer cancels.
+  std::function<QString()> saveDialogHook;
+  // Failures of "Save CSV…": a message box, or the test's recorder.
+  std::function<void(const QString&)> messageBoxHook;
 
  private:
   void FillTable();
+  void CopyResults();
+  void SaveResultsCsv();
 
   const analysis::SpeedAnalysis analysis_;
   std::vector<analysis::NamedResult> rows_;

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -95,19 +94,13 @@ TForm1::TForm1(SettingsStore& settings, QWidget* parent)
   connect(escape, &QShortcut::activated, this, [this] {
     if (Button_Cancel->isVisible() && Button_Cancel->isEnabled()) Button_Cancel->click();
   });
-  // Enter works the Connect button, as in a dialog whose default it is.
-  for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-    auto* shortcut = new QShortcut(key, this);
-    connect(shortcut, &QShortcut::activated, this, [this] {
-      if (BitBtn_connect->isEnabled()) BitBtn_connect->click();
-    });
-  }
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(kTimerIntervalMs);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
   FormCreate();
+  RestoreWindowSize();
   EnableLongSettingsBoxes();
   Timer1->start();
 }
@@ -370,6 +363,7 @@ void TForm1::FinishExit() {
   if (ownPort_.empty() || connection.savedPortPath != ownPort_) {
     SavePortSettings(settings_, connection);
   }
+  SaveWindowSizeIfChanged();
   exiting_ = true;
   QCoreApplication::quit();
 }

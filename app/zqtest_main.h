@@ -298,6 +298,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Marks a running operation on the watch: while one lives, handlers that
@@ -364,6 +366,11 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void DeviceOperationEnded();
 
   SettingsStore& settings_;
+  // The designed size is the smallest; a size kept from the last run is
+  // restored, and a changed one kept at exit.
+  void RestoreWindowSize();
+  void SaveWindowSizeIfChanged();
+  QSize sizeAtStart_;
   QString mapBaseAddress_;
   QTimer* Timer1 = nullptr;
   QFileSystemWatcher* deviceWatcher_ = nullptr;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_summary.h"
 #include "export/sbp_export.h"
 #include "link/program_run.h"
 #include "link/ui.h"
@@ -175,6 +176,9 @@ int main(int argc, char** argv) {
     return fs::exists("log.gpx") && fs::exists("log.kml");
   });
   Print("whole Log Convert with GPSBabel (GPX and KML, Split Log)", whole);
+  zq37::bench::AddToSummary("Log Convert of 8 MiB, GPSBabel included (median)",
+                            zq37::bench::Format("%.2f s", whole.median), "-",
+                            zq37::bench::Verdict::kNoTarget);
 
   fs::current_path("/");
   fs::remove_all(folder);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/zqtest_main.h"
+#include "bench/bench_summary.h"
 #include "device/settings_store.h"
 #include "link/clock.h"
 #include "link/platform.h"
@@ -47,6 +48,8 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kPoints = 131072;
 constexpr uint64_t kLogBytes = uint64_t{kPoints} * 32;
 constexpr double kCeilingKBps = 81.92;
+// The share of that ceiling a download is to reach.
+constexpr double kTargetShare = 0.99;
 
 double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
@@ -145,8 +148,13 @@ int RunWindow(int argc, char** argv) {
 void Report(const char* what, const ChildRun& run, const std::string& file) {
   double seconds = 0, kbps = 0;
   const bool parsed = ParseSummary(run.out, seconds, kbps);
+  const bool whole = FileHoldsTheLog(file);
+  const double ratio = parsed && whole && run.status == 0 ? kbps / kCeilingKBps : 0;
+  zq37::bench::AddToSummary(std::string("Whole log download, ") + what + ", share of the ceiling",
+                            zq37::bench::Format("%.3f", ratio),
+                            zq37::bench::Format(">= %.2f", kTargetShare), ratio >= kTargetShare);
   std::printf("%s: exit %d, file %s\n", what, run.status,
-              FileHoldsTheLog(file) ? "equals the watch's log" : "DIFFERS from the watch's log");
+              whole ? "equals the watch's log" : "DIFFERS from the watch's log");
   if (parsed) {
     std::printf("  transfer %.1f s, %.1f KB/s = %.3f of the %.2f KB/s ceiling\n", seconds, kbps,
                 kbps / kCeilingKBps, kCeilingKBps);

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_summary.h"
 #include "sim/sim_process.h"
 #include "sim/watch_memory.h"
 
@@ -239,6 +240,9 @@ int main(int argc, char** argv) {
   std::printf("  exact %u, reported failures %u, silent corruptions %u, hangs %u\n", counts[0],
               counts[1], counts[2], counts[5]);
   const bool sound = counts[2] + counts[3] + counts[4] + counts[5] == 0;
+  zq37::bench::AddToSummary(
+      "Fault soak: downloads wrong, silent, hung or file left",
+      zq37::bench::Format("%u of %u", runs - counts[0] - counts[1], runs), "0", sound);
   std::error_code ignored;
   if (sound) fs::remove_all(folder, ignored);
   return sound ? 0 : 1;

@@ -15,6 +15,7 @@
 #include "analysis/runs.h"
 #include "analysis/speed_results.h"
 #include "analysis/time_windows.h"
+#include "bench/bench_summary.h"
 #include "logdata/sbp_record.h"
 #include "sim/sailing_session.h"
 
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
   }
   std::printf("speeds: all results of %u samples (10 Hz, %.1f h): %.3f s (target 1 s)\n",
               kLongSamples, kLongSamples / 36000.0, best);
+  zq37::bench::AddToSummary("Speed results of 1,000,000 samples", zq37::bench::Format("%.3f s", best),
+                            "<= 1 s", best <= 1.0);
   Print("long", a);
   {
     // Where the time goes.

@@ -15,6 +15,7 @@
 #include "analysis/speed_results.h"
 #include "app/speed_plot.h"
 #include "app/speeds_window.h"
+#include "bench/bench_summary.h"
 #include "logdata/sbp_loader.h"
 #include "logdata/sbp_record.h"
 #include "sim/sailing_session.h"
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
       "speed plot of %zu samples, %dx%d: repaint %.1f ms (%d points drawn), "
       "zoom + repaint %.1f ms, pan + repaint %.1f ms (target 50 ms)\n",
       kept, plot->width(), plot->height(), whole, wholePoints, zoom, pan);
+  const double slowest = std::max({whole, zoom, pan});
+  zq37::bench::AddToSummary("Speed plot, slowest of repaint, zoom, pan",
+                            zq37::bench::Format("%.1f ms", slowest), "<= 50 ms", slowest <= 50);
 
   // The same plot with every sample in the line.
   QChartView raw;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_summary.h"
 #include "logdata/sbp_loader.h"
 #include "sim/sailing_session.h"
 
@@ -25,6 +26,7 @@ extern char** environ;
 namespace {
 
 constexpr uint32_t kRecords = zq37::kMaxSbpFileBytes / 32;
+constexpr double kTargetSeconds = 0.15;
 
 std::string WriteSbpFile() {
   const std::string path = (std::filesystem::temp_directory_path() /
@@ -85,7 +87,12 @@ int main(int argc, char** argv) {
   std::sort(seconds.begin(), seconds.end());
   std::printf(
       "zq37 table, %u records (8 MiB) to /dev/null: best %.3f s, median %.3f s of %d runs"
-      " (target 1 s)\n",
-      kRecords, seconds.front(), seconds[seconds.size() / 2], runs);
+      " (target %.2f s)\n",
+      kRecords, seconds.front(), seconds[seconds.size() / 2], runs, kTargetSeconds);
+  const double median = seconds[seconds.size() / 2];
+  zq37::bench::AddToSummary("zq37 table, 8 MiB log to /dev/null (median)",
+                            zq37::bench::Format("%.3f s", median),
+                            zq37::bench::Format("<= %.2f s", kTargetSeconds),
+                            median <= kTargetSeconds);
   return 0;
 }

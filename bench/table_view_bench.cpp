@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "app/zqtest_main.h"
+#include "bench/bench_summary.h"
 #include "link/platform.h"
 #include "logdata/point_table.h"
 #include "logdata/sbp_loader.h"
@@ -37,6 +39,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr uint32_t kRecords = zq37::kMaxSbpFileBytes / 32;
+constexpr double kTargetSeconds = 0.05;
+constexpr double kTargetTimesFaster = 100;
+constexpr double kTargetMegabytes = 60;
+
+// Processor time of the whole process (user + system), every thread.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Processor time of the last measured run: on a busy machine the wall time
+// says more about the neighbours than about the code.
+double measuredCpuSeconds = 0;
 
 long PeakResidentKb() {
   rusage usage{};
@@ -57,10 +73,12 @@ double RunWindow(const QString& path) {
   QApplication::processEvents();
 
   const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
   form.Load_SBPClick();
   QApplication::processEvents();
   form.StringGrid1->viewport()->repaint();
   const auto end = Clock::now();
+  measuredCpuSeconds = CpuSeconds() - cpuStart;
   if (form.StringGrid1->model()->rowCount() != static_cast<int>(kRecords)) return -1;
   return std::chrono::duration<double>(end - start).count();
 }
@@ -73,6 +91,7 @@ double RunItems(const QString& path) {
   QApplication::processEvents();
 
   const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
   const zq37::SbpFileImage image = zq37::LoadSbpFile(path.toStdString());
   const zq37::SbpRecords records = zq37::FindSbpRecords(image.bytes.data(), image.byteCount);
   zq37::ResetPointTable(records.count);
@@ -95,6 +114,7 @@ double RunItems(const QString& path) {
   QApplication::processEvents();
   grid.viewport()->repaint();
   const auto end = Clock::now();
+  measuredCpuSeconds = CpuSeconds() - cpuStart;
   return std::chrono::duration<double>(end - start).count();
 }
 
@@ -103,17 +123,17 @@ int RunOne(int argc, char** argv) {
   const std::string mode = argv[1];
   const QString path = QString::fromLocal8Bit(argv[2]);
   const double seconds = mode == "window" ? RunWindow(path) : RunItems(path);
-  std::printf("%.3f %ld\n", seconds, PeakResidentKb());
+  std::printf("%.3f %.3f %ld\n", seconds, measuredCpuSeconds, PeakResidentKb());
   return seconds < 0 ? 1 : 0;
 }
 
 // Runs this program in one mode; false when it failed.
 bool RunChild(const char* self, const char* mode, const std::string& path, double& seconds,
-              long& peakKb) {
+              double& cpuSeconds, long& peakKb) {
   const std::string command = std::string(self) + " " + mode + " " + path;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return false;
-  const bool read = std::fscanf(pipe, "%lf %ld", &seconds, &peakKb) == 2;
+  const bool read = std::fscanf(pipe, "%lf %lf %ld", &seconds, &cpuSeconds, &peakKb) == 3;
   return pclose(pipe) == 0 && read;
 }
 
@@ -135,18 +155,33 @@ int main(int argc, char** argv) {
   }
   std::printf("Browse table, %u records (8 MiB), file chosen to table painted:\n", kRecords);
   int status = 0;
-  for (const char* mode : {"window", "items"}) {
-    double seconds = 0;
-    long peakKb = 0;
-    if (!RunChild(argv[0], mode, path, seconds, peakKb)) {
-      std::printf("  %-7s failed\n", mode);
+  double seconds[2] = {-1, -1};
+  double cpuSeconds[2] = {0, 0};
+  long peakKb[2] = {0, 0};
+  const char* modes[2] = {"window", "items"};
+  for (int m = 0; m < 2; ++m) {
+    if (!RunChild(argv[0], modes[m], path, seconds[m], cpuSeconds[m], peakKb[m])) {
+      std::printf("  %-7s failed\n", modes[m]);
+      seconds[m] = -1;
       status = 1;
       continue;
     }
-    std::printf("  %-7s %.3f s, peak resident memory of the process %.1f MB%s\n", mode, seconds,
-                peakKb / 1024.0,
-                std::strcmp(mode, "window") == 0 ? "  (targets: 0.2 s, 80 MB)"
-                                                 : "  (one stored item per cell, for comparison)");
+    std::printf("  %-7s %.3f s (processor %.3f s), peak resident memory of the process %.1f MB%s\n",
+                modes[m], seconds[m], cpuSeconds[m], peakKb[m] / 1024.0,
+                m == 0 ? "  (targets: 0.05 s, 60 MB)"
+                       : "  (one stored item per cell, for comparison)");
+  }
+  if (seconds[0] > 0 && seconds[1] > 0) {
+    const double times = seconds[1] / seconds[0];
+    std::printf("  the window is %.0f times faster than the items (target: 100)\n", times);
+    using zq37::bench::AddToSummary;
+    using zq37::bench::Format;
+    AddToSummary("Browse table, 8 MiB log chosen to painted", Format("%.3f s", seconds[0]),
+                 Format("<= %.2f s", kTargetSeconds), seconds[0] <= kTargetSeconds);
+    AddToSummary("  the same against one item per cell", Format("%.0f x faster", times),
+                 Format(">= %.0f x", kTargetTimesFaster), times >= kTargetTimesFaster);
+    AddToSummary("  peak memory of that window", Format("%.1f MB", peakKb[0] / 1024.0),
+                 Format("<= %.0f MB", kTargetMegabytes), peakKb[0] / 1024.0 <= kTargetMegabytes);
   }
   std::filesystem::remove(path);
   return status;

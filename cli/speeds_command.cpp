@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "analysis/results_table.h"
 #include "analysis/speed_results.h"
 #include "analysis/utc_millis.h"
 #include "cli/commands.h"
@@ -50,18 +51,7 @@ std::string Fixed(double value, int decimals) {
 }
 
 void WriteCsv(const analysis::SpeedResults& results) {
-  std::printf("result,knots,kmh,start_utc,end_utc,distance_m\n");
-  for (const analysis::NamedResult& row : analysis::ResultRows(results)) {
-    const analysis::WindowResult& w = *row.result;
-    if (!w.found) {
-      std::printf("%s,,,,,\n", row.key);
-      continue;
-    }
-    std::printf("%s,%s,%s,%s,%s,%s\n", row.key, Fixed(analysis::ToKnots(w.speed), 3).c_str(),
-                Fixed(analysis::ToKmh(w.speed), 3).c_str(),
-                analysis::FormatUtcMillis(w.startMs).c_str(),
-                analysis::FormatUtcMillis(w.endMs).c_str(), Fixed(w.distance, 1).c_str());
-  }
+  std::fputs(analysis::ResultsTable(results, ',').c_str(), stdout);
 }
 
 void WriteTable(const analysis::SpeedResults& results, bool kmh) {

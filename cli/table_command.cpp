@@ -4,6 +4,7 @@
 // standard error.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cli/commands.h"
 #include "logdata/point_table.h"
@@ -20,7 +21,7 @@ constexpr size_t kStdoutBufferBytes = 1 << 20;
 }  // namespace
 
 int RunTable(Ui& ui, const std::string& sbpPath) {
-  const SbpFileImage image = LoadSbpFile(sbpPath);
+  SbpFileImage image = LoadSbpFile(sbpPath);
   if (image.result != kSbpLoadOk) {
     ui.ShowMessage("Load SBP failed!");
     ui.ShowMessage(LoadFailureLine(sbpPath, image));
@@ -34,8 +35,10 @@ int RunTable(Ui& ui, const std::string& sbpPath) {
                    " were loaded.");
   }
   const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
+  const auto firstRecord = static_cast<size_t>(records.first - image.bytes.data());
   ResetPointTable(records.count);
-  AddRecordsToPointTable(records.first, records.count);
+  // The table keeps the file's bytes: no copy of a large log.
+  TakeRecordsIntoPointTable(std::move(image.bytes), firstRecord, records.count);
 
   std::setvbuf(stdout, nullptr, _IOFBF, kStdoutBufferBytes);
   if (!WritePointTableCsv(pointTable, stdout)) {

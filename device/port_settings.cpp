@@ -76,6 +76,23 @@ std::string LoadMapBaseAddress(const SettingsStore& settings) {
   return base.empty() ? kDefaultMapBase : base;
 }
 
+std::optional<WindowSize> LoadWindowSize(const SettingsStore& settings) {
+  constexpr long kLargestSide = 32767;
+  long width = 0, height = 0;
+  if (!ParseLong(Trim(settings.Value("WIDTH").value_or("")), width) ||
+      !ParseLong(Trim(settings.Value("HEIGHT").value_or("")), height) || width < 1 ||
+      height < 1 || width > kLargestSide || height > kLargestSide) {
+    return std::nullopt;
+  }
+  return WindowSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+bool SaveWindowSize(SettingsStore& settings, WindowSize size) {
+  settings.SetValue("WIDTH", std::to_string(size.width));
+  settings.SetValue("HEIGHT", std::to_string(size.height));
+  return settings.Save();
+}
+
 int SelectedPortNumber(const std::string& comboText) { return ParsePortNumber(comboText); }
 
 }  // namespace zq37

@@ -3,6 +3,7 @@
 // port without a COM number (a device path) is kept as its path in "COM".
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "device/settings_store.h"
@@ -31,6 +32,18 @@ bool SavePortSettings(SettingsStore& settings, const ConnectionState& state);
 // The web map that points open in: scheme and host, kept as "MAPBASE"; a
 // public map that understands the query keys q, spn and t when missing.
 std::string LoadMapBaseAddress(const SettingsStore& settings);
+
+// The main window's size in pixels, kept beside the port as "WIDTH" and
+// "HEIGHT" (decimal text).
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+// Nothing when either value is missing, not a number, or not a size a screen
+// could show (1 to 32767 pixels).
+std::optional<WindowSize> LoadWindowSize(const SettingsStore& settings);
+// False when the store could not be written.
+bool SaveWindowSize(SettingsStore& settings, WindowSize size);
 
 // The number after "COM" in the port list's text (0 when there is none).
 int SelectedPortNumber(const std::string& comboText);

@@ -1,6 +1,7 @@
 #include "logdata/point_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "logdata/packed_utc.h"
 #include "logdata/rmc_sentence.h"
@@ -92,6 +93,28 @@ void FormatRecordCell(uint32_t row, const SbpRecord& r, int column, FixedText& o
   }
 }
 
+// The wrapping 32-bit sum of n bytes, eight at a time: two bytes side by side
+// go into each 16-bit lane of a 64-bit word (at most 2 x 255 a word, so a
+// lane holds 128 words before it could carry into the next).
+uint32_t SumOfBytes(const uint8_t* bytes, size_t n) {
+  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+  constexpr size_t kWordsPerFold = 128;
+  uint32_t sum = 0;
+  size_t i = 0;
+  while (n - i >= 8) {
+    uint64_t lanes = 0;
+    for (size_t w = 0; w < kWordsPerFold && n - i >= 8; ++w, i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+    }
+    sum += static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) +
+                                 ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+  }
+  for (; i < n; ++i) sum += bytes[i];
+  return sum;
+}
+
 }  // namespace
 
 void PointTable::Reset(uint32_t recordCount) {
@@ -101,13 +124,14 @@ void PointTable::Reset(uint32_t recordCount) {
   columnCount_ = kPointTableColumns;
   rowCount_ = recordCount + 1;
   records_.clear();
+  firstRecord_ = 0;
   records_.reserve(size_t{std::min(recordCount, kMaxReservedRecords)} * kSbpRecordSize);
   if (listener_ != nullptr) listener_->PointTableReset(rowCount_);
 }
 
 uint32_t PointTable::AddRecords(const uint8_t* records, uint32_t count) {
   const size_t byteCount = size_t{count} * kSbpRecordSize;
-  for (size_t i = 0; i < byteCount; ++i) recordByteSum_ += records[i];
+  recordByteSum_ += SumOfBytes(records, byteCount);
   records_.insert(records_.end(), records, records + byteCount);
   const uint32_t firstRow = pointRowCounter_ + 1;
   pointRowCounter_ += count;
@@ -115,6 +139,21 @@ uint32_t PointTable::AddRecords(const uint8_t* records, uint32_t count) {
   if (listener_ != nullptr && firstRow <= lastShownRow) {
     listener_->PointRowsWritten(firstRow, lastShownRow);
   }
+  return pointRowCounter_;
+}
+
+uint32_t PointTable::TakeRecords(std::vector<uint8_t>&& bytes, size_t first, uint32_t count) {
+  const size_t available = bytes.size() > first ? bytes.size() - first : 0;
+  count = static_cast<uint32_t>(std::min<size_t>(count, available / kSbpRecordSize));
+  if (pointRowCounter_ != 0) return AddRecords(bytes.data() + first, count);
+  // Trailing bytes of a partial record go, so that later records follow on.
+  bytes.resize(first + size_t{count} * kSbpRecordSize);
+  recordByteSum_ += SumOfBytes(bytes.data() + first, bytes.size() - first);
+  records_ = std::move(bytes);
+  firstRecord_ = first;
+  pointRowCounter_ = count;
+  const uint32_t lastShownRow = std::min(pointRowCounter_, rowCount_ - 1);
+  if (listener_ != nullptr && lastShownRow >= 1) listener_->PointRowsWritten(1, lastShownRow);
   return pointRowCounter_;
 }
 
@@ -128,7 +167,7 @@ FixedText PointTable::CellText(uint32_t row, int column) const {
   if (!everReset_ || column < 0 || column >= columnCount_ || row >= rowCount_) return text;
   if (row == 0) return text.Append(kHeadings[column]);
   if (row > pointRowCounter_) return text;
-  const SbpRecord record = DecodeSbpRecord(&records_[size_t{row - 1} * kSbpRecordSize]);
+  const SbpRecord record = DecodeSbpRecord(&records_[firstRecord_ + size_t{row - 1} * kSbpRecordSize]);
   FormatRecordCell(row, record, column, text);
   return text;
 }
@@ -144,11 +183,15 @@ void PointTable::RowTexts(uint32_t row, std::array<FixedText, kPointTableColumns
     return;
   }
   if (row > pointRowCounter_) return;
-  const SbpRecord record = DecodeSbpRecord(&records_[size_t{row - 1} * kSbpRecordSize]);
+  const SbpRecord record = DecodeSbpRecord(&records_[firstRecord_ + size_t{row - 1} * kSbpRecordSize]);
   for (int c = 0; c < columnCount_; ++c) FormatRecordCell(row, record, c, cells[c]);
 }
 
 void ResetPointTable(uint32_t recordCount) { pointTable.Reset(recordCount); }
+
+uint32_t TakeRecordsIntoPointTable(std::vector<uint8_t>&& bytes, size_t first, uint32_t count) {
+  return pointTable.TakeRecords(std::move(bytes), first, count);
+}
 
 uint32_t AddRecordsToPointTable(const uint8_t* records, uint32_t count) {
   return pointTable.AddRecords(records, count);

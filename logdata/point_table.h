@@ -42,6 +42,11 @@ class PointTable {
   // record. Returns pointRowCounter. Records beyond the n of the last reset
   // are kept but lie outside the rows.
   uint32_t AddRecords(const uint8_t* records, uint32_t count);
+  // AddRecords for a whole file right after a Reset, taking the file's bytes
+  // instead of copying them (a copy of 8 MiB costs more than the rest of a
+  // load): `count` records from byte `first` of `bytes`, whose header, if
+  // any, stays in front unused. Copies after all when records were added.
+  uint32_t TakeRecords(std::vector<uint8_t>&& bytes, size_t first, uint32_t count);
 
   uint32_t RowCount() const { return rowCount_; }
   int ColumnCount() const { return columnCount_; }
@@ -70,6 +75,7 @@ class PointTable {
   uint32_t pointRowCounter_ = 0;
   uint32_t recordByteSum_ = 0;
   std::vector<uint8_t> records_;
+  size_t firstRecord_ = 0;  // where record 1 starts in records_
   PointTableListener* listener_ = nullptr;
 };
 
@@ -80,5 +86,6 @@ extern PointTable pointTable;
 // The program-wide table under the names the download and the loader use.
 void ResetPointTable(uint32_t recordCount);
 uint32_t AddRecordsToPointTable(const uint8_t* records, uint32_t count);
+uint32_t TakeRecordsIntoPointTable(std::vector<uint8_t>&& bytes, size_t first, uint32_t count);
 
 }  // namespace zq37

@@ -87,15 +87,23 @@ bool LooksLikeSbpLog(const uint8_t* fileBytes, uint32_t fileByteCount) {
   // bytes of 20h and more everywhere, so its milliseconds exceed 999.
   constexpr int32_t kMaxLat = 900000000;   // 90 degrees
   constexpr int32_t kMaxLon = 1800000000;  // 180 degrees
+  // Every record of a load passes here, so only the four fields judged are
+  // read, in place (little-endian), and the date is judged by its day: the
+  // month count always decodes to a month of 1 to 12 and the day field holds
+  // at most 31, so a day of 0 is the only date DecodePackedUtc refuses.
+  auto u16 = [](const uint8_t* at) { return uint32_t{at[0]} | (uint32_t{at[1]} << 8); };
+  auto u32 = [](const uint8_t* at) {
+    return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) |
+           (uint32_t{at[3]} << 24);
+  };
   uint32_t impossible = 0;
   for (uint32_t i = 0; i < records.count; ++i) {
-    const SbpRecord record = DecodeSbpRecord(records.first + i * kSbpRecordSize);
-    UtcFields fields;
-    if (DecodePackedUtc(record.utc, fields) == kUtcDateOutOfRange || record.msec > 999 ||
-        record.lat > kMaxLat || record.lat < -kMaxLat || record.lon > kMaxLon ||
-        record.lon < -kMaxLon) {
-      ++impossible;
-    }
+    const uint8_t* record = records.first + size_t{i} * kSbpRecordSize;
+    const uint32_t day = (u32(record + 4) >> 17) & 0x1F;
+    const auto lat = static_cast<int32_t>(u32(record + 12));
+    const auto lon = static_cast<int32_t>(u32(record + 16));
+    impossible += day == 0 || u16(record + 2) > 999 || lat > kMaxLat || lat < -kMaxLat ||
+                  lon > kMaxLon || lon < -kMaxLon;
   }
   return records.count == 0 ? fileByteCount == 0 : impossible * 2 <= records.count;
 }

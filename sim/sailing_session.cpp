@@ -85,10 +85,12 @@ std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points) {
   std::vector<uint8_t> out(size_t{points} * kLogRecordSize);
   SimRandom rng(0x5A11ull * 1000003ull + seed);
 
+  // A recent, fixed morning: programs that guess the GPS week number from a
+  // fix's date (it rolls over every 1024 weeks) read a recent date right.
   UtcTime start;
-  start.year = 2014;
-  start.month = 3;
-  start.day = 5;
+  start.year = 2025;
+  start.month = 6;
+  start.day = 14;
   start.hour = 10;
   start = AddSeconds(start, int64_t{60} * (seed % 240));
 

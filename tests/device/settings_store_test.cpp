@@ -194,6 +194,30 @@ TEST_F(SettingsStoreTest, PortValues) {
   EXPECT_EQ(SelectedPortNumber("/dev/ttyACM0"), 0);
 }
 
+TEST_F(SettingsStoreTest, WindowSizeValues) {
+  struct Case {
+    const char* width;
+    const char* height;
+    int expectedWidth;  // 0: no size, the window takes its designed one
+    int expectedHeight;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, 0, 0}, {"900", "700", 900, 700}, {" 900 ", "700", 900, 700},
+      {"900", nullptr, 0, 0},   {"wide", "700", 0, 0},    {"0", "700", 0, 0},
+      {"-900", "700", 0, 0},    {"900", "40000", 0, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string text = "[General]\nCOM=5\n";
+    if (c.width) text += std::string("WIDTH=") + c.width + "\n";
+    if (c.height) text += std::string("HEIGHT=") + c.height + "\n";
+    const std::optional<WindowSize> size =
+        LoadWindowSize(Loaded(Write("size" + std::to_string(n++), text)));
+    EXPECT_EQ(size ? size->width : 0, c.expectedWidth) << text;
+    EXPECT_EQ(size ? size->height : 0, c.expectedHeight) << text;
+  }
+}
+
 #ifdef _WIN32
 // The user's settings are in the registry. Settings already there (from a
 // download by zq37.exe in the same wine prefix, or a real user's) are put

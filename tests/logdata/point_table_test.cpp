@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "logdata/point_table_csv.h"
 #include "sim/packed_utc.h"
+#include "sim/sailing_session.h"
 #include "tests/logdata/record_bytes.h"
 
 namespace zq37 {
@@ -123,6 +126,68 @@ TEST_F(PointTableTest, CountersRunAcrossAddsAndRestartAtAReset) {
   EXPECT_EQ(pointTable.RecordByteSum(), static_cast<uint32_t>(2 * uint64_t{many.size()} * 255));
   EXPECT_EQ(pointTable.RowCount(), 1u);
   EXPECT_EQ(Cell(1, 0), "") << "records past the announced count lie outside the rows";
+}
+
+TEST_F(PointTableTest, TakingAFilesBytesGivesTheTableAddingThemGives) {
+  // A file image: a 64-byte header, three records, and 5 bytes of a fourth.
+  std::vector<uint8_t> file(64, 0xEE);
+  for (int latitude : {225012345, -335012345, 100}) {
+    sim::LogFix fix = test::WorkedExampleFix();
+    fix.lat = latitude;
+    const test::RecordBytes bytes = test::EncodeRecord(fix);
+    file.insert(file.end(), bytes.begin(), bytes.end());
+  }
+  file.insert(file.end(), 5, 0x11);
+
+  ResetPointTable(3);
+  AddRecordsToPointTable(file.data() + 64, 3);
+  std::vector<std::string> added;
+  for (uint32_t row = 0; row <= 3; ++row) {
+    for (int c = 0; c < kPointTableColumns; ++c) added.push_back(Cell(row, c));
+  }
+  const uint32_t addedSum = pointTable.RecordByteSum();
+
+  ResetPointTable(3);
+  EXPECT_EQ(TakeRecordsIntoPointTable(std::vector<uint8_t>(file), 64, 3), 3u);
+  std::vector<std::string> taken;
+  for (uint32_t row = 0; row <= 3; ++row) {
+    for (int c = 0; c < kPointTableColumns; ++c) taken.push_back(Cell(row, c));
+  }
+  EXPECT_EQ(taken, added);
+  EXPECT_EQ(pointTable.RecordByteSum(), addedSum);
+  EXPECT_EQ(Cell(2, 6), "-335012345");
+
+  // More records than the bytes hold: only whole records count; later
+  // records follow the last whole one.
+  ResetPointTable(5);
+  EXPECT_EQ(TakeRecordsIntoPointTable(std::vector<uint8_t>(file), 64, 9), 3u);
+  EXPECT_EQ(AddRecordsToPointTable(file.data() + 64, 1), 4u);
+  EXPECT_EQ(Cell(4, 6), "225012345");
+  // After an add, taking copies behind the rows already there.
+  EXPECT_EQ(TakeRecordsIntoPointTable(std::vector<uint8_t>(file), 64 + 32, 1), 5u);
+  EXPECT_EQ(Cell(5, 6), "-335012345");
+  EXPECT_EQ(Cell(1, 6), "225012345");
+}
+
+TEST_F(PointTableTest, ALargeTablesCsvFromTwoCoresIsTheRowsInOrder) {
+  // Large enough to be shared between two threads, in blocks that do not
+  // divide it evenly.
+  constexpr uint32_t kRecords = 50001;
+  const std::vector<uint8_t> log = sim::BuildSailingLog(3, kRecords);
+  ResetPointTable(kRecords);
+  AddRecordsToPointTable(log.data(), kRecords);
+  std::string expected;
+  for (uint32_t row = 0; row < pointTable.RowCount(); ++row) {
+    AppendPointTableCsvRow(pointTable, row, expected);
+  }
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(WritePointTableCsv(pointTable, file));
+  std::rewind(file);
+  std::string written(expected.size() + 1, '\0');
+  written.resize(std::fread(written.data(), 1, written.size(), file));
+  std::fclose(file);
+  EXPECT_TRUE(written == expected) << "sizes " << written.size() << " and " << expected.size();
 }
 
 TEST_F(PointTableTest, DesignedShapeUntilTheFirstResetThenNarrowStatusColumns) {

@@ -1,4 +1,5 @@
-// Loading SBP files from disk: sizes, the 8 MiB cap and the failures.
+// Loading SBP files from disk: sizes, the 8 MiB cap and the failures; the
+// check that the bytes look like a log of the watch.
 #include "logdata/sbp_loader.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/logdata/record_bytes.h"
 
 namespace zq37 {
 namespace {
@@ -55,6 +59,48 @@ TEST_F(SbpLoaderTest, FailsWithItsCodes) {
   EXPECT_EQ(LoadSbpFile(FileOf(0)).result, kSbpLoadNothingRead);
   // A folder opens on POSIX systems, but reading it fails.
   EXPECT_EQ(LoadSbpFile(folder_.string()).result, kSbpLoadNothingRead);
+}
+
+}  // namespace
+}  // namespace zq37
+
+namespace zq37 {
+namespace {
+
+// Each case: one field of otherwise good records made impossible. A log
+// whose records are half impossible still looks like a log; more than half
+// does not.
+TEST(LooksLikeSbpLog, JudgesEachFieldItChecks) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::LogFix&)> spoil;
+    bool impossible;
+  };
+  const Case cases[] = {
+      {"good", [](sim::LogFix&) {}, false},
+      {"day_0", [](sim::LogFix& f) { f.utc &= ~(0x1Fu << 17); }, true},
+      {"month_count_0_is_december", [](sim::LogFix& f) { f.utc &= (1u << 22) - 1; }, false},
+      {"hour_31_is_a_possible_date", [](sim::LogFix& f) { f.utc |= 0x1Fu << 12; }, false},
+      {"msec_999", [](sim::LogFix& f) { f.msec = 999; }, false},
+      {"msec_1000", [](sim::LogFix& f) { f.msec = 1000; }, true},
+      {"lat_90", [](sim::LogFix& f) { f.lat = -900000000; }, false},
+      {"lat_beyond_90", [](sim::LogFix& f) { f.lat = 900000001; }, true},
+      {"lon_beyond_180", [](sim::LogFix& f) { f.lon = -1800000001; }, true},
+  };
+  for (const Case& c : cases) {
+    for (int spoilt : {2, 3}) {
+      std::vector<uint8_t> log;
+      for (int i = 0; i < 4; ++i) {
+        sim::LogFix fix = test::WorkedExampleFix();
+        if (i < spoilt) c.spoil(fix);
+        const test::RecordBytes bytes = test::EncodeRecord(fix);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+      }
+      const bool expected = !(c.impossible && spoilt == 3);
+      EXPECT_EQ(LooksLikeSbpLog(log.data(), static_cast<uint32_t>(log.size())), expected)
+          << c.name << ", " << spoilt << " of 4 spoilt";
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the boxes when there is no log to analyse.
 #include "app/speeds_window.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,28 @@ class SpeedsWindowTest : public QObject {
     QCOMPARE(table->item(2, 1)->text(), QString("-"));  // 5 x 10 s: one run only
     QVERIFY(speeds->summary->text().contains("1 spikes"));
 
+    // The results leave the window in the command's CSV columns: tab-separated
+    // on the clipboard, comma-separated in a file.
+    speeds->copyButton->click();
+    const QString copied = QApplication::clipboard()->text();
+    const QStringList lines = copied.split('\n');
+    QCOMPARE(lines[0], QString("result\tknots\tkmh\tstart_utc\tend_utc\tdistance_m"));
+    QVERIFY(lines[1].startsWith("2s\t29.994\t"));
+    QCOMPARE(lines[3], QString("5x10s\t\t\t\t\t"));
+    QStringList saveBoxes;
+    speeds->messageBoxHook = [&](const QString& text) { saveBoxes << text; };
+    const QString csvPath = w.dir.filePath("speeds.csv");
+    speeds->saveDialogHook = [&] { return csvPath; };
+    speeds->saveButton->click();
+    QFile csv(csvPath);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(csv.readAll()), QString(copied).replace('\t', ','));
+    speeds->saveDialogHook = [&] { return w.dir.filePath("no/such/folder/speeds.csv"); };
+    speeds->saveButton->click();
+    QCOMPARE(saveBoxes.size(), 1);
+    QVERIFY(saveBoxes[0].startsWith("The results were not saved: "));
+    QVERIFY(!speeds->noFixes->isVisible());
+
     SpeedPlot* plot = speeds->speedPlot;
     const int64_t start = test::SyntheticSession::kStartMs;
     QCOMPARE(plot->VisibleFromMs(), start);
@@ -107,6 +130,22 @@ class SpeedsWindowTest : public QObject {
     QTest::qWait(10);
     QVERIFY(w.Speeds() == nullptr);
     QVERIFY(w.form.isVisible());
+  }
+
+  void aLogWithoutUsableFixesSaysSoInPlaceOfThePlot() {
+    Window w;
+    const QString path = w.dir.filePath("no-fixes.sbp");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(10 * 32, '\0'));  // ten records without a date
+    file.close();
+    w.form.Edit_Filename->setText(path);
+    w.form.Button_Speeds->click();
+    SpeedsWindow* speeds = w.Speeds();
+    QVERIFY(speeds != nullptr);
+    QVERIFY(speeds->noFixes->isVisible());
+    QCOMPARE(speeds->noFixes->text(), QString("No usable fixes in this log"));
+    QVERIFY(!speeds->speedPlot->isVisible());
   }
 
   void saysWhyThereIsNothingToShow() {

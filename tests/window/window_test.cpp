@@ -2,6 +2,7 @@
 // while connecting, the settings page, the port list and exit.
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -325,6 +326,15 @@ class WindowTest : public QObject {
              QString("$GPRMC,123456.200,A,2230.0741,N,11320.7407,W,19.44,123.45,050314,,*2A"));
     QCOMPARE(w.form.StringGrid1->horizontalHeader()->sectionSize(14), 430);
     QVERIFY(w.form.StringGrid1->horizontalHeader()->sectionSize(4) >= 113);  // widened to fit
+    // Every value fits its column; the second point's coordinates are the
+    // longest texts (the sentence column keeps its set width).
+    const QFontMetrics metrics(w.form.StringGrid1->font());
+    for (int c = 0; c < 14; ++c) {
+      for (int r = 0; r < 2; ++r) {
+        QVERIFY(metrics.horizontalAdvance(model->index(r, c).data().toString()) <
+                w.form.StringGrid1->horizontalHeader()->sectionSize(c));
+      }
+    }
 
     // Selecting the second point makes its link; a double click opens it.
     QStringList opened;
