@@ -1,5 +1,6 @@
-// The command line's Ui: memo lines on standard output, message boxes on
-// standard error, questions answered by --yes, at the terminal, or No.
+// The command line's Ui: memo lines on standard output, message boxes and
+// the lines that tell of failures on standard error, questions answered by
+// --yes, at the terminal, or No.
 // The gauge is drawn as a progress bar on standard error when that is a
 // terminal; nothing is drawn into pipes. While received bytes drive the gauge
 // (its Tag is 0, during a download) the bar also shows the bytes, the rate
@@ -20,6 +21,7 @@ class CliUi final : public Ui {
   ~CliUi() override;
 
   void AppendMemoLine(std::string_view line) override;
+  void AppendFailureLine(std::string_view line) override;
   void ShowMessage(std::string_view text) override;
   bool AskYesNo(std::string_view question) override;
   void SetBusyCursor(bool) override {}
