@@ -60,7 +60,7 @@ std::string Option(bool splitTrack) { return splitTrack ? kSplitTrackOption : ""
 // The NMEA file of piece `piece` of a log given in pieces.
 std::string PieceName(size_t piece) {
   char name[32];
-  std::snprintf(name, sizeof name, "part-%03zu.nmea", piece);
+  std::snprintf(name, sizeof name, "part-%03u.nmea", static_cast<unsigned>(piece));
   return name;
 }
 
