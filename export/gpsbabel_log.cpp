@@ -79,7 +79,7 @@ std::vector<std::string> JoiningArguments(GpsBabelLogOutput output, const std::s
                                           const std::string& format,
                                           const std::vector<std::string>& inputs) {
   std::vector<std::string> words = GpsBabelLogArguments(output, baseName, false);
-  // gpsbabel -t -i nmea -f base.nmea -o SPEC -F OUT
+  // gpsbabel -t -i nmea -f base.nmea -o FORMAT -F OUT
   words[3] = format;
   words.erase(words.begin() + 4, words.begin() + 6);
   std::vector<std::string> reads;
