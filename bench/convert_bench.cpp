@@ -4,8 +4,10 @@
 //   1. NMEA + PLT + CSV: the whole export with a converter that does nothing,
 //      so the figure is our own writers (and two program starts);
 //   2. GPSBabel alone, reading that NMEA file and writing GPX, with TZ unset,
-//      TZ=UTC and TZ=:/etc/localtime;
-//   3. the whole "Log Convert" with the real GPSBabel, as the user runs it.
+//      TZ=UTC and TZ=:/etc/localtime; then the two runs of a Log Convert
+//      (GPX and KML, Split Log, TZ=UTC) one after the other and at once;
+//   3. the whole "Log Convert" with the real GPSBabel, as the user runs it
+//      (GPX and KML at once), beside the old order (one after the other).
 //
 // Each figure is the best and the median of RUNS runs, side by side in one
 // run of the program. It also tells whether the GPSBabel outputs differ with
@@ -28,7 +30,9 @@
 #include <vector>
 
 #include "bench/bench_summary.h"
+#include "export/gpsbabel_log.h"
 #include "export/sbp_export.h"
+#include "export/side_by_side_runs.h"
 #include "link/program_run.h"
 #include "link/ui.h"
 #include "logdata/sbp_loader.h"
@@ -170,15 +174,66 @@ int main(int argc, char** argv) {
           ? "identical"
           : "differs (track titles)");
 
-  // 3. The whole Log Convert with the real converter, as the user runs it.
-  const Figures whole = Time(runs, [&] {
-    zq37::RunSbpExport("log.sbp", {}, ui);
-    return fs::exists("log.gpx") && fs::exists("log.kml");
-  });
-  Print("whole Log Convert with GPSBabel (GPX and KML, Split Log)", whole);
+  // The two runs of a Log Convert, alone: one after the other, then at once.
+  auto converterRuns = [&](size_t atOnce) {
+    std::vector<zq37::ProgramRun> both;
+    for (const auto output : {zq37::GpsBabelLogOutput::kGpx, zq37::GpsBabelLogOutput::kKml}) {
+      zq37::ProgramRun run;
+      run.arguments = zq37::GpsBabelLogArguments(output, "log", true);
+      run.environment = {{"TZ", "UTC"}};
+      run.timeLimitMs = 600000;
+      both.push_back(run);
+    }
+    for (const zq37::ProgramResult& result : zq37::RunProgramsSideBySide(both, atOnce, ui)) {
+      if (!result.Succeeded()) return false;
+    }
+    return true;
+  };
+  const Figures babelInTurn = Time(runs, [&] { return converterRuns(1); });
+  Print("GPSBabel GPX then KML (Split Log, TZ=UTC), one after other", babelInTurn);
+  const Figures babelAtOnce = Time(runs, [&] { return converterRuns(zq37::kConverterRunsAtOnce); });
+  Print("GPSBabel GPX and KML at once", babelAtOnce);
+
+  // 3. The whole Log Convert with the real converter, as the user runs it,
+  // and in the old order, alternating so that both meet the same neighbours.
+  zq37::SbpExportOptions oldOrder;
+  oldOrder.converterRunsAtOnce = 1;
+  std::vector<double> atOnceSeconds;
+  std::vector<double> inTurnSeconds;
+  auto convert = [&](const zq37::SbpExportOptions& options, std::vector<double>& seconds) {
+    fs::remove("log.gpx");
+    fs::remove("log.kml");
+    const auto start = std::chrono::steady_clock::now();
+    zq37::RunSbpExport("log.sbp", options, ui);
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!fs::exists("log.gpx") || !fs::exists("log.kml")) {
+      std::fprintf(stderr, "a run failed\n");
+      std::exit(1);
+    }
+  };
+  for (int i = 0; i < runs; ++i) {
+    convert({}, atOnceSeconds);
+    convert(oldOrder, inTurnSeconds);
+  }
+  auto figures = [](std::vector<double> seconds) {
+    std::sort(seconds.begin(), seconds.end());
+    return Figures{seconds.front(), seconds[seconds.size() / 2]};
+  };
+  const Figures whole = figures(atOnceSeconds);
+  const Figures old = figures(inTurnSeconds);
+  Print("whole Log Convert with GPSBabel (GPX and KML at once)", whole);
+  Print("whole Log Convert, old order (GPX, then KML)", old);
+  std::printf(
+      "  whole Log Convert now / old order: %.2f (median), %.2f (best); target 0.6 or less\n",
+      whole.median / old.median, whole.best / old.best);
   zq37::bench::AddToSummary("Log Convert of 8 MiB, GPSBabel included (median)",
                             zq37::bench::Format("%.2f s", whole.median), "-",
                             zq37::bench::Verdict::kNoTarget);
+  zq37::bench::AddToSummary("Log Convert now / old order (median)",
+                            zq37::bench::Format("%.2f", whole.median / old.median), "<= 0.6",
+                            whole.median / old.median <= 0.6 ? zq37::bench::Verdict::kMet
+                                                             : zq37::bench::Verdict::kMissed);
 
   fs::current_path("/");
   fs::remove_all(folder);

@@ -74,6 +74,13 @@ void CliUi::AppendMemoLine(std::string_view line) {
   std::cout << PlainLines(line) << '\n' << std::flush;
 }
 
+void CliUi::AppendFailureLine(std::string_view line) {
+  ClearBar();
+  lastBox_.clear();
+  std::cout << std::flush;
+  std::cerr << PlainLines(line) << '\n' << std::flush;
+}
+
 void CliUi::ShowMessage(std::string_view text) {
   ClearBar();
   std::cout << std::flush;

@@ -1,7 +1,7 @@
-// The command line's Ui: memo lines on standard output, message boxes (and
-// the log's "Warning: ..." lines) on standard error, each line once: a memo
-// line that repeats the box just shown is not printed again. Questions are
-// answered by --yes, at the terminal, or No.
+// The command line's Ui: memo lines on standard output; message boxes, the
+// lines that tell of failures and the log's "Warning: ..." lines on standard
+// error; each line once: a memo line that repeats the box just shown is not
+// printed again. Questions are answered by --yes, at the terminal, or No.
 // The gauge is drawn as a progress bar on standard error when that is a
 // terminal; nothing is drawn into pipes. While received bytes drive the gauge
 // (its Tag is 0, during a download) the bar also shows the bytes, the rate
@@ -22,6 +22,7 @@ class CliUi final : public Ui {
   ~CliUi() override;
 
   void AppendMemoLine(std::string_view line) override;
+  void AppendFailureLine(std::string_view line) override;
   void ShowMessage(std::string_view text) override;
   bool AskYesNo(std::string_view question) override;
   void SetBusyCursor(bool) override {}

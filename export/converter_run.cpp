@@ -14,7 +14,11 @@ namespace zq37 {
 
 namespace fs = std::filesystem;
 
-ConverterWorkFolder::ConverterWorkFolder(const std::string& inputFile) {
+ConverterWorkFolder::ConverterWorkFolder(const std::string& inputFile) : ConverterWorkFolder() {
+  if (Ready()) AddInput(inputFile);
+}
+
+ConverterWorkFolder::ConverterWorkFolder() {
 #ifdef _WIN32
   // No mkdtemp here: names are tried until one is free (making a folder
   // fails when its name is taken).
@@ -42,6 +46,9 @@ ConverterWorkFolder::ConverterWorkFolder(const std::string& inputFile) {
   }
   path_ = pattern;
 #endif
+}
+
+bool ConverterWorkFolder::AddInput(const std::string& inputFile) {
   const fs::path input = PathFromUtf8(inputFile);
   const fs::path inside = path_ / input;
   std::error_code error;
@@ -50,7 +57,9 @@ ConverterWorkFolder::ConverterWorkFolder(const std::string& inputFile) {
   if (error) {
     error_ = error.message();
     Remove();
+    return false;
   }
+  return true;
 }
 
 ConverterWorkFolder::~ConverterWorkFolder() { Remove(); }

@@ -17,12 +17,17 @@ namespace zq37 {
 // name.
 class ConverterWorkFolder {
  public:
+  // An empty folder; the caller writes the converter's input into it.
+  ConverterWorkFolder();
   explicit ConverterWorkFolder(const std::string& inputFile);
   ~ConverterWorkFolder();
   ConverterWorkFolder(const ConverterWorkFolder&) = delete;
   ConverterWorkFolder& operator=(const ConverterWorkFolder&) = delete;
 
   bool Ready() const { return !path_.empty(); }
+  // Lets the converter see `inputFile` (a file of ours) under its own name;
+  // false when it cannot (Error() says why, and the folder is gone).
+  bool AddInput(const std::string& inputFile);
   const std::filesystem::path& Path() const { return path_; }
   const std::string& Error() const { return error_; }
 

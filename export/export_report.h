@@ -17,6 +17,9 @@ struct ExportReport {
   bool EveryFileMade() const { return notMade.empty(); }
   // Adds the file to `notMade` and tells the user why: "run.gpx not made: ...".
   void NotMade(Ui& ui, const std::string& file, const std::string& why);
+  // The same for files that fail together, in one line: "run.gpx and run.kml
+  // not made: ...". A file is listed in `notMade` once, however often told.
+  void NotMade(Ui& ui, const std::vector<std::string>& files, const std::string& why);
 };
 
 }  // namespace zq37

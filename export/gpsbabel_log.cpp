@@ -1,9 +1,11 @@
 #include "export/gpsbabel_log.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "export/converter_run.h"
+#include "export/gpsbabel_input.h"
 #include "link/program_run.h"
 #include "link/utf8_path.h"
 
@@ -55,8 +57,35 @@ const char* CommandPattern(GpsBabelLogOutput output) {
 
 std::string Option(bool splitTrack) { return splitTrack ? kSplitTrackOption : ""; }
 
-std::string Extension(GpsBabelLogOutput output) {
-  return output == GpsBabelLogOutput::kGpx ? ".gpx" : ".kml";
+// The NMEA file of piece `piece` of a log given in pieces.
+std::string PieceName(size_t piece) {
+  char name[32];
+  std::snprintf(name, sizeof name, "part-%03u.nmea", static_cast<unsigned>(piece));
+  return name;
+}
+
+// One piece split into tracks at gaps of an hour, as GPX.
+std::vector<std::string> PieceTrackArguments(const std::string& piece, const std::string& gpx) {
+  std::vector<std::string> words = GpsBabelLogArguments(GpsBabelLogOutput::kGpx, "", true);
+  // gpsbabel -t -i nmea -f .nmea -x FILTER -o gpx -F .gpx
+  words[5] = piece;
+  words.back() = gpx;
+  return words;
+}
+
+// The command of one output with `inputs` (in `format`) read in place of
+// base + ".nmea", one track each, and no track filter.
+std::vector<std::string> JoiningArguments(GpsBabelLogOutput output, const std::string& baseName,
+                                          const std::string& format,
+                                          const std::vector<std::string>& inputs) {
+  std::vector<std::string> words = GpsBabelLogArguments(output, baseName, false);
+  // gpsbabel -t -i nmea -f base.nmea -o FORMAT -F OUT
+  words[3] = format;
+  words.erase(words.begin() + 4, words.begin() + 6);
+  std::vector<std::string> reads;
+  for (const std::string& input : inputs) reads.insert(reads.end(), {"-f", input});
+  words.insert(words.begin() + 4, reads.begin(), reads.end());
+  return words;
 }
 
 }  // namespace
@@ -85,29 +114,108 @@ uint32_t GpsBabelTimeLimitMs(uint32_t recordBytes) {
   return kBaseMs + static_cast<uint32_t>((uint64_t{recordBytes} * kPerMiBMs) >> 20);
 }
 
-void RunGpsBabelForLog(const std::string& baseName, bool splitTrack, uint32_t recordBytes, Ui& ui,
-                       ExportReport& report) {
-  const ConverterWorkFolder work(baseName + ".nmea");
-  const uint32_t limitMs = GpsBabelTimeLimitMs(recordBytes);
-  for (const GpsBabelLogOutput output : {GpsBabelLogOutput::kGpx, GpsBabelLogOutput::kKml}) {
-    const std::string file = baseName + Extension(output);
-    if (!work.Ready()) {
-      report.NotMade(
-          ui, file,
-          "no work folder for " + std::string(kGpsBabelProgram) + " (" + work.Error() + ")");
-      continue;
+bool PrepareGpsBabelLogInput(const std::string& baseName, const SbpRecords& records,
+                             GpsBabelLogInput& input, Ui& ui, ExportReport& report) {
+  const std::vector<std::string> outputs = {baseName + ".gpx", baseName + ".kml"};
+  const std::string nmeaFile = baseName + ".nmea";
+  const GpsBabelInput plan = PlanGpsBabelInput(records);
+  const std::string nothing = WhyNoGpsBabelInput(plan);
+  if (!nothing.empty()) {
+    report.NotMade(ui, outputs, nothing);
+    return false;
+  }
+  const std::string note = GpsBabelInputNote(plan, baseName);
+  if (!note.empty()) ui.AppendMemoLine(note);
+
+  input.work = std::make_unique<ConverterWorkFolder>();
+  input.pieces.clear();
+  if (plan.Pieces() == 1) {
+    input.pieces.push_back(nmeaFile);
+  } else {
+    for (size_t piece = 0; piece < plan.Pieces(); ++piece) input.pieces.push_back(PieceName(piece));
+  }
+  std::string why;
+  if (!input.work->Ready()) {
+    why = "no work folder for " + std::string(kGpsBabelProgram) + " (" + input.work->Error() + ")";
+  } else if (plan.WholeLog()) {
+    if (!input.work->AddInput(nmeaFile)) {
+      why = std::string(kGpsBabelProgram) + " cannot be given " + nmeaFile + " (" +
+            input.work->Error() + ")";
     }
+  } else {
+    const std::string error =
+        WriteGpsBabelPieces(records, plan, input.work->Path().string(), input.pieces);
+    if (!error.empty()) {
+      why = "the records for " + std::string(kGpsBabelProgram) + " could not be written (" + error +
+            ")";
+    }
+  }
+  if (!why.empty()) {
+    report.NotMade(ui, outputs, why);
+    input = GpsBabelLogInput{};
+    return false;
+  }
+  return true;
+}
+
+void RunGpsBabelForLog(const std::string& baseName, const GpsBabelLogInput& input,
+                       const GpsBabelLogOptions& options, Ui& ui, ExportReport& report) {
+  const std::vector<std::string> outputs = {baseName + ".gpx", baseName + ".kml"};
+  const uint32_t limitMs = GpsBabelTimeLimitMs(options.recordBytes);
+  const std::string folder = input.work->Path().string();
+  auto runIn = [&](std::vector<std::string> arguments) {
     ProgramRun run;
-    run.arguments = GpsBabelLogArguments(output, baseName, splitTrack);
-    run.workingDirectory = work.Path().string();
+    run.arguments = std::move(arguments);
+    run.workingDirectory = folder;
     run.environment = {kConverterTimeZone};
     run.timeLimitMs = limitMs;
-    run.whileWaiting = [&ui] { ui.PumpMessages(); };
-    const ProgramResult result = RunProgram(run);
+    return run;
+  };
+  const GpsBabelLogOutput kinds[] = {GpsBabelLogOutput::kGpx, GpsBabelLogOutput::kKml};
 
-    const fs::path written = work.Path() / PathFromUtf8(file);
+  std::vector<ProgramRun> finalRuns;
+  if (input.pieces.size() == 1) {
+    for (const GpsBabelLogOutput kind : kinds) {
+      finalRuns.push_back(runIn(GpsBabelLogArguments(kind, baseName, options.splitTrack)));
+    }
+  } else if (!options.splitTrack) {
+    for (const GpsBabelLogOutput kind : kinds) {
+      finalRuns.push_back(runIn(JoiningArguments(kind, baseName, "nmea", input.pieces)));
+    }
+  } else {
+    // The track filter takes one track at a time: each piece is split on
+    // its own, and the final runs join the pieces' tracks.
+    std::vector<ProgramRun> pieceRuns;
+    std::vector<std::string> pieceTracks;
+    for (const std::string& piece : input.pieces) {
+      pieceTracks.push_back(piece.substr(0, piece.rfind('.')) + ".gpx");
+      pieceRuns.push_back(runIn(PieceTrackArguments(piece, pieceTracks.back())));
+    }
+    const std::vector<ProgramResult> results =
+        RunProgramsSideBySide(pieceRuns, options.runsAtOnce, ui);
+    bool everyPiece = true;
+    for (size_t piece = 0; piece < results.size(); ++piece) {
+      const std::string why = WhyNotMade(kGpsBabelProgram, kGpsBabelMissingHint, results[piece],
+                                         input.work->Path() / pieceTracks[piece], limitMs);
+      if (why.empty()) continue;
+      everyPiece = false;
+      report.NotMade(ui, outputs,
+                     "part " + std::to_string(piece + 1) + " of " + std::to_string(results.size()) +
+                         " of the log: " + why);
+    }
+    if (!everyPiece) return;
+    for (const GpsBabelLogOutput kind : kinds) {
+      finalRuns.push_back(runIn(JoiningArguments(kind, baseName, "gpx", pieceTracks)));
+    }
+  }
+
+  const std::vector<ProgramResult> results =
+      RunProgramsSideBySide(finalRuns, options.runsAtOnce, ui);
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const std::string& file = outputs[i];
+    const fs::path written = input.work->Path() / PathFromUtf8(file);
     const std::string why =
-        WhyNotMade(kGpsBabelProgram, kGpsBabelMissingHint, result, written, limitMs);
+        WhyNotMade(kGpsBabelProgram, kGpsBabelMissingHint, results[i], written, limitMs);
     if (!why.empty()) {
       report.NotMade(ui, file, why);
       continue;

@@ -68,38 +68,38 @@ SbpRecords FindExportRecords(const uint8_t* fileBytes, uint32_t fileByteCount) {
   return records;
 }
 
-int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool splitTrack, Ui& ui,
-                   ExportReport& report) {
+int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName,
+                   const GpsBabelLogOptions& gpsBabel, Ui& ui, ExportReport& report) {
   const std::string nmeaFile = baseName + ".nmea";
-  uint32_t recordBytes = 0;
-  bool nmeaMade = false;
+  GpsBabelLogOptions options = gpsBabel;
+  GpsBabelLogInput converterInput;
+  bool converterReady = false;
   {
     SbpFileImage image = LoadSbpFile(sbpPath);
     if (!LoadedForExport(sbpPath, image, ui)) return image.result;
     const SbpRecords records = FindExportRecords(image.bytes.data(), image.byteCount);
-    recordBytes = records.byteCount;
+    options.recordBytes = records.byteCount;
     exportCounters = ExportCounters{records.count, 0, 0};
 
     const std::unique_ptr<char[]> buffer(new char[kExportBufferBytes]);
     ui.SetGaugeMax(2 * records.count);
     ui.SetGaugePosition(0);
-    nmeaMade = WriteInBlocks(nmeaFile, records, buffer.get(), 0, ui, report,
-                             [](const uint8_t* block, uint32_t count, char* out, bool) {
-                               return WriteNmeaBlock(block, count, out);
-                             });
+    const bool nmeaMade = WriteInBlocks(nmeaFile, records, buffer.get(), 0, ui, report,
+                                        [](const uint8_t* block, uint32_t count, char* out, bool) {
+                                          return WriteNmeaBlock(block, count, out);
+                                        });
     WriteInBlocks(baseName + ".plt", records, buffer.get(), records.count, ui, report,
                   [](const uint8_t* block, uint32_t count, char* out, bool first) {
                     return WritePltBlock(block, count, out, first, &exportCounters.bad);
                   });
+    if (nmeaMade) {
+      converterReady = PrepareGpsBabelLogInput(baseName, records, converterInput, ui, report);
+    } else {
+      report.NotMade(ui, {baseName + ".gpx", baseName + ".kml"}, nmeaFile + " was not written");
+    }
   }  // the image and the buffer are released before GPSBabel runs
 
-  if (nmeaMade) {
-    RunGpsBabelForLog(baseName, splitTrack, recordBytes, ui, report);
-  } else {
-    for (const char* extension : {".gpx", ".kml"}) {
-      report.NotMade(ui, baseName + extension, nmeaFile + " was not written");
-    }
-  }
+  if (converterReady) RunGpsBabelForLog(baseName, converterInput, options, ui, report);
   return kSbpLoadOk;
 }
 

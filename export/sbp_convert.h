@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/export_report.h"
+#include "export/gpsbabel_log.h"
 #include "link/ui.h"
 #include "logdata/sbp_loader.h"
 
@@ -24,12 +25,12 @@ SbpRecords FindExportRecords(const uint8_t* fileBytes, uint32_t fileByteCount);
 bool LoadedForExport(const std::string& sbpPath, const SbpFileImage& image, Ui& ui);
 
 // Loads the file, writes the NMEA and PLT files, runs GPSBabel when the NMEA
-// file was written (with its track split when `splitTrack`), and sets
+// file was written and the log holds a record it can place, and sets
 // exportCounters. Returns the loader's status: 0 converted (see `report` for
 // the files), non-zero when the file could not be read and nothing was
 // written. The gauge follows the blocks and the window is pumped between
 // them.
-int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName, bool splitTrack, Ui& ui,
-                   ExportReport& report);
+int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName,
+                   const GpsBabelLogOptions& gpsBabel, Ui& ui, ExportReport& report);
 
 }  // namespace zq37

@@ -1,5 +1,6 @@
 #include "export/sbp_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -72,9 +73,12 @@ SbpExportResult RunSbpExport(const std::string& sbpPath, const SbpExportOptions&
   // The CSV is always the converted file's table, whatever the window
   // shows; it is written meanwhile and reported after the other files.
   GridCsvInBackground csv(sbpPath, baseName + ".csv");
+  GpsBabelLogOptions gpsBabel;
+  gpsBabel.splitTrack = options.splitTrack;
+  gpsBabel.runsAtOnce = options.converterRunsAtOnce;
   const int status = options.splitSbp
                          ? SplitSbpFile(sbpPath, baseName, kSplitGapSeconds, ui, report)
-                         : ConvertSbpFile(sbpPath, baseName, options.splitTrack, ui, report);
+                         : ConvertSbpFile(sbpPath, baseName, gpsBabel, ui, report);
   if (status != 0) {
     ui.SetBusyCursor(false);
     ui.ShowMessage(" Failed to generate KML file!");
@@ -89,8 +93,11 @@ SbpExportResult RunSbpExport(const std::string& sbpPath, const SbpExportOptions&
   if (!options.splitSbp) {
     const std::string line = GeneratedLine(baseName, report);
     if (!line.empty()) ui.AppendMemoLine(line);
+    // Only a KML made now: one left by an earlier run would show another log.
     const std::string kml = baseName + ".kml";
-    if (options.openKml && IsFile(kml)) {
+    const bool kmlMade =
+        std::find(report.made.begin(), report.made.end(), kml) != report.made.end();
+    if (options.openKml && kmlMade) {
       std::error_code error;
       const fs::path absolute = fs::absolute(PathFromUtf8(kml), error);
       ui.OpenWithShell(error ? kml : absolute.string());

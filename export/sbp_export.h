@@ -9,8 +9,10 @@
 // boxes, the hourglass meanwhile, and the gauge.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "export/side_by_side_runs.h"
 #include "link/ui.h"
 
 namespace zq37 {
@@ -19,6 +21,9 @@ struct SbpExportOptions {
   bool splitSbp = false;   // "Split sbp": cut the log into pieces instead
   bool splitTrack = true;  // "Split Log": new GPX/KML track after an hour's gap
   bool openKml = false;    // "Google Earth View": open the KML when made
+  // GPSBabel runs at once; 1 runs GPX and KML one after the other, the
+  // order bench/convert_bench compares with.
+  size_t converterRunsAtOnce = kConverterRunsAtOnce;
 };
 
 struct SbpExportResult {

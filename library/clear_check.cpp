@@ -17,19 +17,16 @@ namespace {
 // A record is answered at once; a short wait, and the download's attempts.
 constexpr uint16_t kRecordWaitCount = 370;
 
-bool ReadRecord(uint32_t address, std::array<uint8_t, 32>& record) {
-  uint8_t timeouts = 0;
-  for (int wrongLength = 0; wrongLength < kMaxWrongLengthAnswers; ++wrongLength) {
-    if (!RequestMemoryBlock(address, kSbpRecordSize, kLogBlockAttempts, kRecordWaitCount, 0,
-                            timeouts)) {
-      return false;
-    }
-    if (const uint8_t* bytes = MemoryBlockOfLength(kSbpRecordSize)) {
-      std::memcpy(record.data(), bytes, record.size());
-      return true;
-    }
+// One record through the block reader, so that a late answer to the first
+// read is never taken for the second. A 32-byte block cannot be asked for
+// shorter, so a record that reads like a late answer costs a time-out.
+bool ReadRecord(MemoryBlockReader& reader, uint32_t address, std::array<uint8_t, 32>& record) {
+  if (reader.Read(address, kSbpRecordSize, 0) != BlockRead::kBlock ||
+      reader.blockLength() != kSbpRecordSize) {
+    return false;
   }
-  return false;
+  std::memcpy(record.data(), reader.block(), record.size());
+  return true;
 }
 
 }  // namespace
@@ -51,8 +48,9 @@ bool ReadWatchLogEnds(WatchLogEnds& ends, std::string& why) {
   }
   ends.points = LoggedBytes(ends.area) / kSbpRecordSize;
   if (ends.points == 0) return true;
-  if (!ReadRecord(ends.area.cyc_start, ends.first) ||
-      !ReadRecord(NewestRecordAddress(ends.area), ends.last)) {
+  MemoryBlockReader reader(kLogBlockAttempts, kRecordWaitCount);
+  if (!ReadRecord(reader, ends.area.cyc_start, ends.first) ||
+      !ReadRecord(reader, NewestRecordAddress(ends.area), ends.last)) {
     why = "the watch did not give its first and last log records";
     return false;
   }

@@ -17,6 +17,10 @@ class Ui {
 
   // One line appended to the message log (Memo_MP).
   virtual void AppendMemoLine(std::string_view line) = 0;
+  // A line of the message log that tells of a failure the operation went on
+  // after ("run.gpx not made: ..."). The window shows it as any other line;
+  // the command line writes it to standard error.
+  virtual void AppendFailureLine(std::string_view line) { AppendMemoLine(line); }
   // A modal message box with an OK button.
   virtual void ShowMessage(std::string_view text) = 0;
   // A modal Yes/No box; true means Yes.

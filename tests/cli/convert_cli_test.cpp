@@ -1,12 +1,15 @@
 // zq37 convert as a user runs it, in a folder of its own: the files, the
 // lines, the exit status.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "link/program_run.h"
+#include "sim/sailing_session.h"
 #include "tests/export/scratch_folder.h"
 #include "tests/export/small_log.h"
 
@@ -33,6 +36,8 @@ TEST_F(Zq37Convert, MakesTheFilesAndSaysSo) {
   EXPECT_TRUE(run.Succeeded()) << run.output;
   EXPECT_EQ(run.output,
             "converting...\n"
+            "small.gpx and small.kml leave out 4 of 6 records (4 have an impossible date or "
+            "time).\n"
             "small.csv CSV file created.\n"
             "small.kml(plt,nmea,gpx) files generated\n"
             "[Total:6,No Fix:0,Bad:3]\n");
@@ -56,12 +61,26 @@ TEST_F(Zq37Convert, FailuresAndWrongUsage) {
     EXPECT_EQ(run.exitStatus, c.status) << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
   }
-  // Without GPSBabel the other files are made, and the status says not all were.
-  const ProgramResult run = Zq37({"convert", "run.sbp"}, (folder_ / "no-bin").string());
-  EXPECT_EQ(run.exitStatus, 1) << run.output;
-  EXPECT_NE(run.output.find("run.gpx not made: gpsbabel could not be started"), std::string::npos)
-      << run.output;
-  EXPECT_NE(run.output.find("run.nmea, run.plt, run.csv generated\n"), std::string::npos);
+}
+
+// Without GPSBabel the other files are made and listed on standard output;
+// the lines that tell what was not made go to standard error, and the
+// status says not all was made.
+TEST_F(Zq37Convert, WithoutGpsBabelFailuresGoToStandardError) {
+  WriteFile("run.sbp", sim::BuildSailingLog(3, 50));
+  const std::string command = "cd '" + folder_.string() + "' && PATH='" +
+                              (folder_ / "no-bin").string() + "' '" + ZQ37_PROGRAM +
+                              "' convert run.sbp >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string notStarted =
+      " not made: gpsbabel could not be started (No such file or directory); is GPSBabel "
+      "installed?\n";
+  EXPECT_EQ(ReadFile("err.txt"), "run.gpx" + notStarted + "run.kml" + notStarted);
+  EXPECT_EQ(ReadFile("out.txt"),
+            "converting...\nrun.csv CSV file created.\nrun.nmea, run.plt, run.csv generated\n"
+            "[Total:50,No Fix:0,Bad:0]\n");
 }
 
 TEST_F(Zq37Convert, SplitWritesPiecesOnly) {

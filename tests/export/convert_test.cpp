@@ -60,9 +60,6 @@ TEST_F(LogConvert, SmallLogMatchesTheGoldenFiles) {
   WriteFile("logs/small.sbp", test::SmallLogFile());
   SbpExportOptions options;
   options.openKml = true;
-  // GPSBabel's track filter refuses a log whose times go backwards, as this
-  // one's do; without it GPSBabel takes every record.
-  options.splitTrack = false;
   const SbpExportResult result = Convert("logs/small.sbp", options);
 
   // The outputs land in the working directory, not beside the log.
@@ -71,8 +68,12 @@ TEST_F(LogConvert, SmallLogMatchesTheGoldenFiles) {
   ExpectGolden(ReadFile("small.nmea"), "small.nmea");
   ExpectGolden(ReadFile("small.plt"), "small.plt");
   ExpectGolden(ReadFile("small.csv"), "small.csv");
+  // Four of the records have times GPSBabel cannot place.
   EXPECT_EQ(ui.events,
-            (std::vector<std::string>{"memo: converting...", "memo: small.csv CSV file created.",
+            (std::vector<std::string>{"memo: converting...",
+                                      "memo: small.gpx and small.kml leave out 4 of 6 records (4 "
+                                      "have an impossible date or time).",
+                                      "memo: small.csv CSV file created.",
                                       "memo: small.kml(plt,nmea,gpx) files generated"}));
   EXPECT_EQ(ui.opened, std::vector<std::string>{(folder_ / "small.kml").string()});
   EXPECT_TRUE(result.everyFileMade);
@@ -86,7 +87,9 @@ TEST_F(LogConvert, HeaderOnlyLogGivesEmptyFilesAndZeroCounts) {
   UseStandInGpsBabel(kWritingStandIn);
   WriteFile("empty.sbp", test::SbpHeaderBytes());
   exportCounters = ExportCounters{7, 7, 7};
-  EXPECT_TRUE(Convert("empty.sbp").everyFileMade);
+  // No GPX or KML: there is no point to put in them.
+  EXPECT_FALSE(Convert("empty.sbp").everyFileMade);
+  EXPECT_FALSE(Exists("empty.gpx"));
   EXPECT_EQ(ReadFile("empty.nmea"), "");
   EXPECT_EQ(ReadFile("empty.plt"), "");  // not even the header
   EXPECT_EQ(ReadFile("empty.csv").find("\r\n"), ReadFile("empty.csv").size() - 2);  // headings
@@ -136,7 +139,7 @@ TEST_F(LogConvert, MissingAndUnreadableFiles) {
 // its name, it alone is reported and no temporary file stays behind.
 TEST_F(LogConvert, CsvThatCannotTakeItsNameIsReportedAlone) {
   UseStandInGpsBabel(kWritingStandIn);
-  WriteFile("run.sbp", test::SmallLogFile());
+  WriteFile("run.sbp", sim::BuildSailingLog(3, 50));
   fs::create_directories("run.csv/taken");
   const SbpExportResult result = Convert("run.sbp");
   EXPECT_FALSE(result.everyFileMade);
@@ -148,7 +151,7 @@ TEST_F(LogConvert, CsvThatCannotTakeItsNameIsReportedAlone) {
 }
 
 TEST_F(LogConvert, ConverterMissingFailingOrSilentIsReported) {
-  WriteFile("run.sbp", test::SmallLogFile());
+  WriteFile("run.sbp", sim::BuildSailingLog(3, 50));
   HideGpsBabel();
   SbpExportOptions options;
   options.openKml = true;

@@ -48,7 +48,14 @@ int wmain(int argc, wchar_t** argv) {
   if (!file.empty()) {
     std::string words;
     for (int i = 1; i < argc; ++i) words += Utf8(argv[i]) + '\0';
-    HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    // Two of us may run at once (GPX and KML are made side by side): the
+    // one that finds the file open waits for the other to finish with it.
+    HANDLE out = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 200 && out == INVALID_HANDLE_VALUE; ++attempt) {
+      out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      if (out == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION) break;
+      if (out == INVALID_HANDLE_VALUE) Sleep(10);
+    }
     if (out == INVALID_HANDLE_VALUE) return 91;
     Write(out, words);
     CloseHandle(out);

@@ -96,8 +96,12 @@ class ConvertPageTest : public QObject {
 
     QVERIFY(ranDuringConversion);
     QVERIFY(w.form.BitBtn_offline_convert->isEnabled());
-    QCOMPARE(w.MemoLines(), QStringList({"converting...", "small.csv CSV file created.",
-                                         "small.kml(plt,nmea,gpx) files generated"}));
+    QCOMPARE(
+        w.MemoLines(),
+        QStringList({"converting...",
+                     "small.gpx and small.kml leave out 4 of 6 records (4 have an "
+                     "impossible date or time).",
+                     "small.csv CSV file created.", "small.kml(plt,nmea,gpx) files generated"}));
     QCOMPARE(w.form.Label_convert_statistic->text(), QString("[Total:6,No Fix:0,Bad:3]"));
     QCOMPARE(w.form.Edit_StringGrid->text(), w.dir.filePath("logs/small.sbp"));
     QCOMPARE(w.opened, QStringList({QDir(w.dir.path()).absoluteFilePath("small.kml")}));

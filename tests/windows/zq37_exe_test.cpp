@@ -60,9 +60,12 @@ TEST(Zq37Exe, ConvertsALogWhoseNameIsNotAscii) {
   for (const char8_t* made : {u8"Bäck & 北.nmea", u8"Bäck & 北.plt", u8"Bäck & 北.csv"}) {
     EXPECT_TRUE(fs::exists(folder / made)) << Utf8(made);
   }
-  // The last run of the converter (the KML file) named the log whole.
+  // The run of the converter that ended last (GPX and KML run at once)
+  // named the log whole.
   const std::string arguments = ReadAll(folder / "gpsbabel-arguments");
-  EXPECT_NE(arguments.find(Utf8(u8"Bäck & 北.kml") + '\0'), std::string::npos) << arguments;
+  EXPECT_TRUE(arguments.find(Utf8(u8"Bäck & 北.kml") + '\0') != std::string::npos ||
+              arguments.find(Utf8(u8"Bäck & 北.gpx") + '\0') != std::string::npos)
+      << arguments;
   fs::remove_all(folder);
 }
 
