@@ -221,10 +221,10 @@ TEST(Zq37Download, WritesTheSimulatedLogAndNeverOverwritesUnasked) {
   EXPECT_NE(run.out.find("Start downloading(39488 bytes)...\n===Summary===\n39KB,"),
             std::string::npos)
       << run.out;
-  // It ends by naming the file it wrote.
-  EXPECT_NE(run.out.find("\nSaved " + path + " (1234 points)\nDevice disconnected.\n"),
-            std::string::npos)
-      << run.out;
+  // It ends by naming the file it wrote (then adds it to the session
+  // library and lets the watch go).
+  EXPECT_NE(run.out.find("\nSaved " + path + " (1234 points)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nDevice disconnected.\n"), std::string::npos) << run.out;
   // The header names the simulated watch (logging at 1 Hz); the records are
   // the watch's, oldest first.
   const zq37::sim::WatchConfig watch = zq37::sim::DemoWatchConfig();
