@@ -5,7 +5,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <unistd.h>
 
 #include <csignal>
@@ -442,6 +444,8 @@ TEST_F(LogDownloadTest, FolderInTheTargetsPlaceKeepsEveryByteAsPartial) {
   EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp", "kim.sbp.partial"));  // no temporary file
 }
 
+#ifndef _WIN32
+// A file size limit stands in for a full disk; Windows has none.
 // The disk fills up in the middle of a block. The line names the log bytes
 // the kept file holds, not the blocks received, and not the header.
 TEST_F(LogDownloadTest, FullDiskReportsTheLogBytesTheKeptFileHolds) {
@@ -474,6 +478,7 @@ TEST_F(LogDownloadTest, FullDiskReportsTheLogBytesTheKeptFileHolds) {
                        " failed: the file system takes no larger file."));
   EXPECT_THAT(FilesInFolder(), ElementsAre("kim.sbp.partial"));
 }
+#endif
 
 TEST(LogDownloadNoPort, SaysSoAndSendsNothing) {
   test::SimulatedLink link({}, /*openPort=*/false);
