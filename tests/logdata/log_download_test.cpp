@@ -375,7 +375,12 @@ TEST_F(LogDownloadTest, EveryByteInButNoFileInPlaceMeansNoAutoClear) {
     const char* name;
     bool folderOfThatName;
   };
-  for (const Case& k : {Case{"a folder of that name", true}, Case{"the folder gone", false}}) {
+  std::vector<Case> cases = {{"a folder of that name", true}};
+#ifndef _WIN32
+  // Windows keeps a folder whose file is open.
+  cases.push_back({"the folder gone", false});
+#endif
+  for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     sim::WatchConfig c;
     c.logPoints = 312;
