@@ -82,7 +82,9 @@ TEST(SpeedResults, FiveSatellitesAreEnoughAndFourAreNot) {
     s.Sail(30, 20, 0);
     return Analyse(s);
   };
-  const std::vector<NamedResult> withSix = ResultRows(analyse(6).results);
+  // The rows point into the analysis: it must outlive them.
+  const SpeedAnalysis six = analyse(6);
+  const std::vector<NamedResult> withSix = ResultRows(six.results);
   struct Case {
     uint8_t satellites;
     bool kept;
@@ -272,7 +274,9 @@ TEST(SpeedResults, RunsAndTheFiveByTen) {
     const SpeedAnalysis a = Analyse(c.session);
     EXPECT_EQ(a.runs.size(), c.runs);
     ASSERT_EQ(a.results.fiveBy10s.found, c.fiveBy10sFound);
-    if (c.fiveBy10sFound) EXPECT_NEAR(Knots(a.results.fiveBy10s), c.fiveBy10sKnots, kKnotTolerance);
+    if (c.fiveBy10sFound) {
+      EXPECT_NEAR(Knots(a.results.fiveBy10s), c.fiveBy10sKnots, kKnotTolerance);
+    }
   }
 }
 
