@@ -96,12 +96,20 @@ void Settings(AnsweringPlatform& p, bool extended) {
 }
 
 void LogArea(AnsweringPlatform& p) {
-  const std::vector<uint8_t> answer = FirstPayload(*p.script);
+  // The query is asked again after a short or missing answer: what it takes
+  // must be one of the script's answers, whole.
+  std::vector<std::vector<uint8_t>> answers;
+  for (const ScriptedAnswer& a : p.script->answers) answers.push_back(a.payload);
   LogAreaInfo = LogAreaInfoRecord{};
   if (ReadLogAreaInfo() != 0) return;
-  Check(answer.size() >= 16, "log area read from a short answer");
-  Check(LogAreaInfo.addr == Le32(answer, 0) && LogAreaInfo.cyc_blank == Le32(answer, 12),
-        "log area differs from the answer");
+  bool fromAWholeAnswer = false;
+  for (const std::vector<uint8_t>& answer : answers) {
+    if (answer.size() >= 16 && LogAreaInfo.addr == Le32(answer, 0) &&
+        LogAreaInfo.cyc_blank == Le32(answer, 12)) {
+      fromAWholeAnswer = true;
+    }
+  }
+  Check(fromAWholeAnswer, "log area read from a short answer or differs from every answer");
   LoggedBytes(LogAreaInfo);
   LogAreaIsConsistent(LogAreaInfo);
 }
