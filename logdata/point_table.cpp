@@ -142,7 +142,7 @@ uint32_t PointTable::AddRecords(const uint8_t* records, uint32_t count) {
   return pointRowCounter_;
 }
 
-uint32_t PointTable::TakeRecords(std::vector<uint8_t>&& bytes, size_t first, uint32_t count) {
+uint32_t PointTable::TakeRecords(ByteBuffer&& bytes, size_t first, uint32_t count) {
   const size_t available = bytes.size() > first ? bytes.size() - first : 0;
   count = static_cast<uint32_t>(std::min<size_t>(count, available / kSbpRecordSize));
   if (pointRowCounter_ != 0) return AddRecords(bytes.data() + first, count);
@@ -189,7 +189,7 @@ void PointTable::RowTexts(uint32_t row, std::array<FixedText, kPointTableColumns
 
 void ResetPointTable(uint32_t recordCount) { pointTable.Reset(recordCount); }
 
-uint32_t TakeRecordsIntoPointTable(std::vector<uint8_t>&& bytes, size_t first, uint32_t count) {
+uint32_t TakeRecordsIntoPointTable(ByteBuffer&& bytes, size_t first, uint32_t count) {
   return pointTable.TakeRecords(std::move(bytes), first, count);
 }
 

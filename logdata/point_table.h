@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logdata/byte_buffer.h"
 #include "logdata/fixed_text.h"
 
 namespace zq37 {
@@ -46,7 +47,7 @@ class PointTable {
   // instead of copying them (a copy of 8 MiB costs more than the rest of a
   // load): `count` records from byte `first` of `bytes`, whose header, if
   // any, stays in front unused. Copies after all when records were added.
-  uint32_t TakeRecords(std::vector<uint8_t>&& bytes, size_t first, uint32_t count);
+  uint32_t TakeRecords(ByteBuffer&& bytes, size_t first, uint32_t count);
 
   uint32_t RowCount() const { return rowCount_; }
   int ColumnCount() const { return columnCount_; }
@@ -74,7 +75,7 @@ class PointTable {
   int columnCount_ = 14;
   uint32_t pointRowCounter_ = 0;
   uint32_t recordByteSum_ = 0;
-  std::vector<uint8_t> records_;
+  ByteBuffer records_;
   size_t firstRecord_ = 0;  // where record 1 starts in records_
   PointTableListener* listener_ = nullptr;
 };
@@ -86,6 +87,6 @@ extern PointTable pointTable;
 // The program-wide table under the names the download and the loader use.
 void ResetPointTable(uint32_t recordCount);
 uint32_t AddRecordsToPointTable(const uint8_t* records, uint32_t count);
-uint32_t TakeRecordsIntoPointTable(std::vector<uint8_t>&& bytes, size_t first, uint32_t count);
+uint32_t TakeRecordsIntoPointTable(ByteBuffer&& bytes, size_t first, uint32_t count);
 
 }  // namespace zq37

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "logdata/byte_buffer.h"
+
 namespace zq37 {
 
 // A file is read up to this many bytes (8 MiB, 262,144 records); the rest of
@@ -17,7 +19,7 @@ inline constexpr int kSbpLoadCannotOpen = 140;
 
 struct SbpFileImage {
   int result = kSbpLoadCannotOpen;
-  std::vector<uint8_t> bytes;  // the first byteCount bytes of the file
+  ByteBuffer bytes;  // the first byteCount bytes of the file
   uint32_t byteCount = 0;
   // The file is longer than kMaxSbpFileBytes and only its first
   // kMaxSbpFileBytes bytes were read; the caller tells the user.

@@ -148,7 +148,7 @@ TEST_F(PointTableTest, TakingAFilesBytesGivesTheTableAddingThemGives) {
   const uint32_t addedSum = pointTable.RecordByteSum();
 
   ResetPointTable(3);
-  EXPECT_EQ(TakeRecordsIntoPointTable(std::vector<uint8_t>(file), 64, 3), 3u);
+  EXPECT_EQ(TakeRecordsIntoPointTable(ByteBuffer(file.begin(), file.end()), 64, 3), 3u);
   std::vector<std::string> taken;
   for (uint32_t row = 0; row <= 3; ++row) {
     for (int c = 0; c < kPointTableColumns; ++c) taken.push_back(Cell(row, c));
@@ -160,11 +160,11 @@ TEST_F(PointTableTest, TakingAFilesBytesGivesTheTableAddingThemGives) {
   // More records than the bytes hold: only whole records count; later
   // records follow the last whole one.
   ResetPointTable(5);
-  EXPECT_EQ(TakeRecordsIntoPointTable(std::vector<uint8_t>(file), 64, 9), 3u);
+  EXPECT_EQ(TakeRecordsIntoPointTable(ByteBuffer(file.begin(), file.end()), 64, 9), 3u);
   EXPECT_EQ(AddRecordsToPointTable(file.data() + 64, 1), 4u);
   EXPECT_EQ(Cell(4, 6), "225012345");
   // After an add, taking copies behind the rows already there.
-  EXPECT_EQ(TakeRecordsIntoPointTable(std::vector<uint8_t>(file), 64 + 32, 1), 5u);
+  EXPECT_EQ(TakeRecordsIntoPointTable(ByteBuffer(file.begin(), file.end()), 64 + 32, 1), 5u);
   EXPECT_EQ(Cell(5, 6), "-335012345");
   EXPECT_EQ(Cell(1, 6), "225012345");
 }
