@@ -249,6 +249,8 @@ void TForm1::BuildLogDataPage() {
   BitBtn_offline_convert = MakeButton(page, "Log Convert", 160, 144, 126, 30);
   BitBtn_offline_convert->setToolTip("convert SBP to GPX,KML,NMEA,PLT");
   Label_convert_statistic = MakeLabel(page, "", 296, 150, 310);
+  Button_Sessions = MakeButton(page, "Sessions", 478, 174, 126, 28);
+  Button_Sessions->setToolTip("Every downloaded session, its results and your personal bests");
   CheckBox_split_sbp = MakeCheck(page, "Split sbp", 10, 172, 100, false);
   CheckBox_split_sbp->hide();
   CheckBox_splite_track = MakeCheck(page, "Split Log", 160, 172, 100, true);

@@ -17,6 +17,8 @@
 #include "logdata/log_area.h"
 #include "logdata/log_clear.h"
 #include "logdata/log_download.h"
+#include "library/library_hooks.h"
+#include "app/sessions_window.h"
 
 namespace zq37 {
 
@@ -36,6 +38,7 @@ void TForm1::ConnectLogDataHandlers() {
   connect(Button_Log_info, &QPushButton::clicked, this, &TForm1::Button_Log_infoClick);
   connect(Test_SBP_Header, &QPushButton::clicked, this, &TForm1::Test_SBP_HeaderClick);
   connect(CheckBox_sbp_header, &QCheckBox::clicked, this, &TForm1::CheckBox_sbp_headerClick);
+  connect(Button_Sessions, &QPushButton::clicked, this, &TForm1::Button_SessionsClick);
   // "Auto clear" has no handler of its own: the download reads the box.
 }
 
@@ -60,6 +63,12 @@ void TForm1::Button_downloadlogClick() {
     BitBtn_MapView->setEnabled(true);
   }
   if (!result.summary.empty()) Memo1->insertPlainText(QString::fromStdString(result.summary));
+  if (result.Succeeded()) {
+    // The library indexes every log downloaded; an open sessions window
+    // shows the new sessions at once.
+    library::AddDownloadToLibrary(*this, result.savedFile, "");
+    if (sessionsWindow) sessionsWindow->Reload();
+  }
   if (result.LogCleared()) {
     connection.logPointCount = 0;
     ShowDeviceInfo();
@@ -71,7 +80,7 @@ void TForm1::Button_clearlogClick() {
   DeviceOperation operation(*this);
   // Holds this button and the others back until the erase has ended.
   TransferBusy busy(*this, TransferKind::kLogClear);
-  const int result = ClearLogAfterAsking(/*quick=*/false);
+  const int result = library::ClearAfterLibraryCheck(*this, /*quick=*/false, "");
   if (result == kClearDone) {
     connection.logPointCount = 0;
     ShowDeviceInfo();

@@ -4,6 +4,7 @@
 // connection as it happens (ConnectionView).
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -37,6 +38,8 @@ class QTableView;
 class QTimer;
 
 namespace zq37 {
+
+class SessionsWindow;
 
 class TForm1 : public QWidget, public Ui, public ConnectionView {
  public:
@@ -133,6 +136,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   // "Speeds": the speed results of the log in Edit_Filename (speeds_window.cpp).
   void Button_SpeedsClick();
   void BitBtn_offline_convertClick();
+  // "Sessions": the library's sessions in a window of their own.
+  void Button_SessionsClick();
   // A device change was seen (a port came or went).
   void DeviceChanged() { rescanRequested_ = true; }
 
@@ -217,6 +222,9 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   QPushButton* Button_TOP10_Read = nullptr;
   QPushButton* Button_TOP10_Clear = nullptr;
   QPushButton* Button_Speeds = nullptr;
+  QPushButton* Button_Sessions = nullptr;
+  // The sessions window, while it is open.
+  QPointer<SessionsWindow> sessionsWindow;
   QProgressBar* CGauge_uart = nullptr;
 
   // "Browse"

@@ -6,17 +6,15 @@
 
 #include "cli/commands.h"
 #include "cli/library_output.h"
-#include "library/clear_check.h"
 #include "library/library_add.h"
 #include "library/library_check.h"
-#include "library/library_location.h"
+#include "library/library_hooks.h"
 #include "library/library_open.h"
 #include "library/library_queries.h"
 #include "library/library_store.h"
 #include "library/log_facts.h"
 #include "library/utc_text.h"
 #include "link/platform.h"
-#include "logdata/log_area.h"
 #include "logdata/sbp_loader.h"
 
 namespace zq37::cli {
@@ -52,18 +50,9 @@ namespace {
 // before they printed anything.
 constexpr int kLibraryDamaged = -1;
 
-// Opens the library, telling the user when a damaged one was moved aside.
 bool Open(Ui& ui, const std::string& option, library::OpenedLibrary& opened,
           library::OpenCheck check = library::OpenCheck::kFull) {
-  const std::string path = library::LibraryPath(option);
-  if (path.empty()) {
-    ui.ShowMessage("The library has no place: set HOME or XDG_DATA_HOME, or give --library PATH.");
-    return false;
-  }
-  opened = library::OpenLibrary(path, library::NowMs(), check);
-  if (!opened.movedAsideNotice.empty()) ui.ShowMessage(opened.movedAsideNotice);
-  if (!opened.ok) ui.ShowMessage(opened.error);
-  return opened.ok;
+  return library::OpenLibraryForUser(ui, option, opened, check);
 }
 
 int Failed(Ui& ui, library::Database& db, const std::string& what) {
@@ -247,44 +236,11 @@ int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOp
 }
 
 int ClearAfterLibraryCheck(bool quick, const std::string& libraryOption) {
-  const std::string path = library::LibraryPath(libraryOption);
-  if (path.empty()) {
-    return library::ClearLogAfterCheck(quick, nullptr, "the library has no place (no HOME)");
-  }
-  library::OpenedLibrary opened = library::OpenLibrary(path, library::NowMs());
-  if (!opened.movedAsideNotice.empty()) platform.ui->ShowMessage(opened.movedAsideNotice);
-  return library::ClearLogAfterCheck(quick, opened.ok ? &opened.db : nullptr, opened.error);
+  return library::ClearAfterLibraryCheck(*platform.ui, quick, libraryOption);
 }
 
 void AddDownloadToLibrary(Ui& ui, const std::string& savedFile, const std::string& libraryOption) {
-  library::OpenedLibrary opened;
-  if (!Open(ui, libraryOption, opened)) {
-    ui.ShowMessage("The log was saved in " + savedFile +
-                   " but not added to the library; add it later with 'zq37 library add " +
-                   savedFile + "'.");
-    return;
-  }
-  const library::DownloadOrigin origin{LogAreaInfo.cyc_start, LogAreaInfo.cyc_blank,
-                                       library::NowMs()};
-  const library::AddedFile added =
-      library::AddLogFile(opened.db, savedFile, &origin, library::NowMs());
-  switch (added.outcome) {
-    case library::AddOutcome::kAdded:
-    case library::AddOutcome::kReplaced:
-      ui.AppendMemoLine("Added to the library: " + std::to_string(added.sessions) +
-                        (added.sessions == 1 ? " session." : " sessions."));
-      return;
-    case library::AddOutcome::kKnown:
-    case library::AddOutcome::kMoved:
-      ui.AppendMemoLine("The library already holds this log.");
-      return;
-    case library::AddOutcome::kNotALog:
-    case library::AddOutcome::kUnreadable:
-    case library::AddOutcome::kFailed:
-      break;
-  }
-  ui.ShowMessage("The log was saved in " + savedFile + " but adding it to the library failed (" +
-                 added.error + "); add it later with 'zq37 library add " + savedFile + "'.");
+  library::AddDownloadToLibrary(ui, savedFile, libraryOption);
 }
 
 }  // namespace zq37::cli

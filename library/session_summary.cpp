@@ -54,23 +54,41 @@ SessionSummary Summarise(const analysis::SpeedAnalysis& a, uint32_t piece) {
   return s;
 }
 
-}  // namespace
-
-std::vector<SessionSummary> SummariseSessions(const uint8_t* records, uint32_t count) {
+std::vector<uint32_t> PieceBounds(const uint8_t* records, uint32_t count) {
   std::vector<uint32_t> bounds = FindSplitPoints(records, count, kSessionGapSeconds);
   bounds.insert(bounds.begin(), 0);
   bounds.push_back(count);
-  std::vector<SessionSummary> sessions;
+  return bounds;
+}
+
+analysis::SpeedAnalysis AnalysePiece(const uint8_t* records, uint32_t begin, uint32_t end) {
   std::vector<SbpRecord> decoded;
-  for (uint32_t piece = 0; piece + 1 < bounds.size() && count > 0; ++piece) {
-    decoded.clear();
-    for (uint32_t i = bounds[piece]; i < bounds[piece + 1]; ++i) {
-      decoded.push_back(DecodeSbpRecord(records + size_t{i} * kSbpRecordSize));
-    }
-    const analysis::SpeedAnalysis a = analysis::AnalyseSpeeds(decoded.data(), decoded.size());
+  decoded.reserve(end - begin);
+  for (uint32_t i = begin; i < end; ++i) {
+    decoded.push_back(DecodeSbpRecord(records + size_t{i} * kSbpRecordSize));
+  }
+  return analysis::AnalyseSpeeds(decoded.data(), decoded.size());
+}
+
+}  // namespace
+
+std::vector<SessionSummary> SummariseSessions(const uint8_t* records, uint32_t count) {
+  std::vector<SessionSummary> sessions;
+  if (count == 0) return sessions;
+  const std::vector<uint32_t> bounds = PieceBounds(records, count);
+  for (uint32_t piece = 0; piece + 1 < bounds.size(); ++piece) {
+    const analysis::SpeedAnalysis a = AnalysePiece(records, bounds[piece], bounds[piece + 1]);
     if (!a.log.samples.empty()) sessions.push_back(Summarise(a, piece));
   }
   return sessions;
+}
+
+std::optional<analysis::SpeedAnalysis> AnalyseSession(const uint8_t* records, uint32_t count,
+                                                      uint32_t piece) {
+  if (count == 0) return std::nullopt;
+  const std::vector<uint32_t> bounds = PieceBounds(records, count);
+  if (size_t{piece} + 1 >= bounds.size()) return std::nullopt;
+  return AnalysePiece(records, bounds[piece], bounds[piece + 1]);
 }
 
 }  // namespace zq37::library

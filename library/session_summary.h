@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/speed_results.h"
 #include "analysis/window_result.h"
 
 namespace zq37::library {
@@ -33,5 +35,10 @@ struct SessionSummary {
 
 // The records of a log (header left out).
 std::vector<SessionSummary> SummariseSessions(const uint8_t* records, uint32_t count);
+
+// The analysis of one piece (SessionSummary::piece), as the Speeds window
+// shows it; nothing when the log has no such piece.
+std::optional<analysis::SpeedAnalysis> AnalyseSession(const uint8_t* records, uint32_t count,
+                                                      uint32_t piece);
 
 }  // namespace zq37::library

@@ -1,6 +1,7 @@
 // The window on a fresh simulated watch and the virtual clock, with its
 // settings in a folder of its own. Message boxes, questions and opened links
-// are recorded instead of shown; questions get `answerYes`.
+// are recorded instead of shown; questions get `answerYes`. The session
+// library is a file in that folder, empty at the start.
 #pragma once
 
 #include <QDir>
@@ -31,6 +32,7 @@ struct WindowOnWatch {
       : settings(dir.filePath("zq37link.ini").toStdString()),
         watch(std::make_unique<sim::WatchModel>(std::move(config))),
         form(settings) {
+    UseOwnLibrary();
     connection = ConnectionState{};
     currentSettings = DeviceSettings{};
     LogAreaInfo = LogAreaInfoRecord{};
@@ -47,10 +49,21 @@ struct WindowOnWatch {
     form.show();
   }
   ~WindowOnWatch() {
+    if (previousLibrary.isNull()) {
+      qunsetenv("ZQ37_LIBRARY");
+    } else {
+      qputenv("ZQ37_LIBRARY", previousLibrary);
+    }
     if (!previousFolder.isEmpty()) QDir::setCurrent(previousFolder);
     CloseComPort(activePort);
     activePort = nullptr;
     UseDefaultPlatform();
+  }
+  // Points the window at a library of this fixture's own, so that nothing
+  // reaches the user's own library.
+  void UseOwnLibrary() {
+    previousLibrary = qgetenv("ZQ37_LIBRARY");
+    qputenv("ZQ37_LIBRARY", dir.filePath("library.sqlite3").toUtf8());
   }
   WindowOnWatch(const WindowOnWatch&) = delete;
   WindowOnWatch& operator=(const WindowOnWatch&) = delete;
@@ -79,7 +92,10 @@ struct WindowOnWatch {
     return ids;
   }
 
+  std::string LibraryPath() const { return dir.filePath("library.sqlite3").toStdString(); }
+
   QTemporaryDir dir;
+  QByteArray previousLibrary;
   SettingsStore settings;
   VirtualClock clock;
   std::unique_ptr<sim::WatchModel> watch;

@@ -20,6 +20,7 @@
 #include "device/settings_store.h"
 #include "link/com_port.h"
 #include "link/frame_parser.h"
+#include "library/clear_check.h"
 #include "link/platform.h"
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
@@ -112,9 +113,11 @@ class DeviceFunctionsTest : public QObject {
     const size_t before = w.watch->Requests().size();
     w.form.BitBtn_update_sno->click();
     QCOMPARE(w.form.Label_current_sno->text(), QString("999999999"));
-    QCOMPARE(w.questions, QStringList({" Clear log data?"}));
-    // The serial number, the log erase, the power off and the goodbye.
-    QCOMPARE(w.RequestIdsSince(before), (std::vector<int>{5, 5, 64, 14}));
+    // The log was never downloaded here, so the clear asks the other question.
+    QCOMPARE(w.questions, QStringList({QString::fromStdString(library::NotDownloadedQuestion(1234))}));
+    // The serial number, the library's look at the log (its area, its
+    // oldest and newest records), the log erase, the power off and the goodbye.
+    QCOMPARE(w.RequestIdsSince(before), (std::vector<int>{5, 75, 4, 4, 5, 64, 14}));
     QCOMPARE(w.MemoLines().last(), QString("Remove USB Cable now."));
     QVERIFY(activePort == nullptr);
 

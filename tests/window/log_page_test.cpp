@@ -22,6 +22,7 @@
 #include "link/com_port.h"
 #include "link/frame_parser.h"
 #include "link/message_ids.h"
+#include "library/clear_check.h"
 #include "link/platform.h"
 #include "logdata/log_area.h"
 #include "logdata/point_table.h"
@@ -84,7 +85,8 @@ class LogPageTest : public QObject {
     w.form.CheckBox_sbp_header->setChecked(false);
     w.form.Button_downloadlog->click();
     QCOMPARE(QFile(w.dir.filePath("log.sbp")).size(), qint64{39488});
-    QCOMPARE(w.MemoLines().last(), QString("Log data cleared successfully"));
+    QCOMPARE(w.MemoLines().mid(w.MemoLines().size() - 2),
+             QStringList({"Log data cleared successfully", "Added to the library: 1 session."}));
     QCOMPARE(w.form.Edit_pointslogged->text(), QString("0(0%)"));
   }
 
@@ -184,7 +186,7 @@ class LogPageTest : public QObject {
         QCOMPARE(w.RequestsWithId(kMsgEndConnection), 1);
       } else {
         QCOMPARE(QFile(w.dir.filePath("log.sbp")).size(), qint64{64 + 39488});
-        QCOMPARE(w.MemoLines().last(), QString("Log data cleared successfully"));
+        QVERIFY(w.MemoLines().contains("Log data cleared successfully"));
         QTest::qWait(10);
         QVERIFY(w.form.isVisible());
       }
@@ -193,10 +195,25 @@ class LogPageTest : public QObject {
 
   void logClearAsksAndShowsTheEmptyLog() {
     ConnectedWindow w;
+    const auto erases = [&w] {
+      int n = 0;
+      for (const auto& r : w.watch->Requests()) n += r[4] == kMsgDeviceInfo && r[5] == kInfoFullErase;
+      return n;
+    };
+    // Not yet downloaded to this computer: the other question, No by default.
+    w.form.Button_clearlog->click();
+    QCOMPARE(w.questions, QStringList({QString::fromStdString(library::NotDownloadedQuestion(1234))}));
+    QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // No: nothing sent
+    QCOMPARE(erases(), 0);
+    QCOMPARE(w.form.Edit_pointslogged->text(), QString("1234(0%)"));
+
+    // A download adds the log to the library; then the usual question.
+    w.form.Button_downloadlog->click();
+    QVERIFY(w.MemoLines().contains("Added to the library: 1 session."));
+    w.questions.clear();
     w.form.Button_clearlog->click();
     QCOMPARE(w.questions, QStringList({" Clear log data?"}));
-    QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // No: nothing sent
-    QCOMPARE(w.form.Edit_pointslogged->text(), QString("1234(0%)"));
+    QCOMPARE(erases(), 0);
 
     w.answerYes = true;
     w.form.Button_clearlog->click();

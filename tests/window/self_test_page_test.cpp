@@ -20,6 +20,7 @@
 #include "link/com_port.h"
 #include "link/frame_parser.h"
 #include "link/message_ids.h"
+#include "library/clear_check.h"
 #include "link/platform.h"
 #include "sim/simulated_channel.h"
 #include "sim/watch_model.h"
@@ -122,8 +123,10 @@ class SelfTestPageTest : public QObject {
     QCOMPARE(w.boxes, QStringList({"BIT Timeout Error"}));
     QVERIFY(w.form.ImageRED->isVisibleTo(w.form.TabBIT));
     QVERIFY(w.Shows(w.Box(kTagRtc), "#c0c0c0"));  // asked, never judged
-    QCOMPARE(w.questions, QStringList({" Clear log data?"}));
-    QCOMPARE(w.RequestIdsSince(), std::vector<int>({kMsgSelfTest, kMsgPowerOff, kMsgEndConnection}));
+    // The log was never downloaded here, so the clear asks the other question.
+    QCOMPARE(w.questions, QStringList({QString::fromStdString(library::NotDownloadedQuestion(1234))}));
+    QCOMPARE(w.RequestIdsSince(), std::vector<int>({kMsgSelfTest, kMsgLogAreaInfo, kMsgReadMemory,
+                                                     kMsgReadMemory, kMsgPowerOff, kMsgEndConnection}));
     QVERIFY(activePort == nullptr);
     QVERIFY(w.form.BitBtn_Test->isEnabled());
   }

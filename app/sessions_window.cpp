@@ -1,0 +1,284 @@
+#include "app/sessions_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "analysis/speed_results.h"
+#include "app/session_chart.h"
+#include "app/speeds_window.h"
+#include "app/zqtest_main.h"
+#include "library/library_hooks.h"
+#include "library/library_store.h"
+#include "library/session_summary.h"
+#include "library/sqlite_handle.h"
+#include "library/utc_text.h"
+#include "logdata/sbp_loader.h"
+
+namespace zq37 {
+
+namespace {
+
+constexpr int kSessionIndexRole = Qt::UserRole;
+constexpr int kSortKeyRole = Qt::UserRole + 1;
+// A result the session lacks sorts below every real one.
+constexpr double kMissing = -1;
+
+// Sorts by the number behind the text (dates, durations, speeds), or by
+// the text where there is none (notes, files).
+class SortItem : public QTableWidgetItem {
+ public:
+  using QTableWidgetItem::QTableWidgetItem;
+  bool operator<(const QTableWidgetItem& other) const override {
+    const QVariant mine = data(kSortKeyRole);
+    const QVariant theirs = other.data(kSortKeyRole);
+    if (mine.isValid() && theirs.isValid()) return mine.toDouble() < theirs.toDouble();
+    return text().localeAwareCompare(other.text()) < 0;
+  }
+};
+
+QTableWidgetItem* Cell(const QString& text, double sortKey, bool editable = false) {
+  auto* item = new SortItem(text);
+  item->setData(kSortKeyRole, sortKey);
+  Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (editable) flags |= Qt::ItemIsEditable;
+  item->setFlags(flags);
+  return item;
+}
+
+QTableWidgetItem* TextCell(const QString& text, bool editable) {
+  auto* item = new SortItem(text);
+  Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (editable) flags |= Qt::ItemIsEditable;
+  item->setFlags(flags);
+  return item;
+}
+
+// Text from outside (notes, paths) shown without its control characters.
+QString Printable(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  for (QChar& c : shown) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = '?';
+  }
+  return shown;
+}
+
+bool IsDistance(const std::string& kind) { return kind == "distance"; }
+
+}  // namespace
+
+SessionsWindow::SessionsWindow(library::Database db, const QString& path, QWidget* parent)
+    : QWidget(parent, Qt::Window), db_(std::move(db)) {
+  setObjectName("SessionsWindow");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Sessions - " + path);
+
+  table = new QTableWidget(this);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  table->verticalHeader()->hide();
+  table->setToolTip("Double click a session to see its speeds; double click its note to edit it.");
+  chart = new SessionChart(this);
+  chartResult = new QComboBox(this);
+  for (const library::ResultKind& kind : library::BestKinds()) {
+    chartResult->addItem(kind.label, QString(kind.kind));
+  }
+  kmh = new QCheckBox("km/h", this);
+  summary = new QLabel(this);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(summary, 1);
+  controls->addWidget(new QLabel("Chart:", this));
+  controls->addWidget(chartResult);
+  controls->addWidget(kmh);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(table);
+  split->addWidget(chart);
+  // The chart needs room for its axes' labels; the table scrolls.
+  chart->setMinimumHeight(220);
+  split->setSizes({320, 300});
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addWidget(split, 1);
+  resize(980, 640);
+
+  connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (!filling_ && item->column() == kNoteColumn) WriteNote(item);
+  });
+  connect(table, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* item) {
+    if (item->column() != kNoteColumn) OpenSession(item->row());
+  });
+  connect(chartResult, &QComboBox::currentIndexChanged, this, [this] { FillChart(); });
+  connect(kmh, &QCheckBox::toggled, this, [this] { Fill(); });
+  Reload();
+}
+
+void SessionsWindow::Tell(const QString& text) {
+  if (messageBoxHook) {
+    messageBoxHook(text);
+  } else {
+    QMessageBox::warning(this, windowTitle(), text);
+  }
+}
+
+double SessionsWindow::Shown(const std::string& kind, const library::ResultWindow& result) const {
+  if (IsDistance(kind)) return result.distance / 1000.0;
+  return kmh->isChecked() ? analysis::ToKmh(result.speed) : analysis::ToKnots(result.speed);
+}
+
+void SessionsWindow::Reload() {
+  rows_.clear();
+  bestSession_.clear();
+  std::vector<library::BestRow> best;
+  if (!library::ListSessions(db_, {}, rows_) || !library::BestResults(db_, std::nullopt, best)) {
+    Tell(QString::fromStdString("Reading the library failed: " + db_.Error()));
+  }
+  for (const library::BestRow& b : best) bestSession_[b.kind] = b.sessionId;
+  Fill();
+}
+
+void SessionsWindow::Fill() {
+  filling_ = true;
+  table->setSortingEnabled(false);
+  table->clear();
+  const QString unit = kmh->isChecked() ? "km/h" : "kn";
+  QStringList headers = {"Start (UTC)", "Duration", "km", "Note"};
+  for (const library::ResultKind& kind : library::BestKinds()) {
+    headers << QString("%1 (%2)").arg(kind.label, IsDistance(kind.kind) ? "km" : unit);
+  }
+  headers << "File";
+  table->setColumnCount(static_cast<int>(headers.size()));
+  table->setHorizontalHeaderLabels(headers);
+  table->setRowCount(static_cast<int>(rows_.size()));
+  QFont bold = table->font();
+  bold.setBold(true);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const library::SessionRow& s = rows_[i];
+    const int row = static_cast<int>(i);
+    auto* start = Cell(QString::fromStdString(library::FormatUtcSeconds(s.startMs)),
+                       static_cast<double>(s.startMs));
+    start->setData(kSessionIndexRole, static_cast<qulonglong>(i));
+    table->setItem(row, kStartColumn, start);
+    table->setItem(row, kDurationColumn,
+                   Cell(QString::fromStdString(library::FormatDuration(s.endMs - s.startMs)),
+                        static_cast<double>(s.endMs - s.startMs)));
+    table->setItem(row, kDistanceColumn,
+                   Cell(QString::number(s.distance / 1000.0, 'f', 2), s.distance));
+    table->setItem(row, kNoteColumn, TextCell(Printable(s.note), /*editable=*/true));
+    int column = kFirstResultColumn;
+    for (const library::ResultKind& kind : library::BestKinds()) {
+      const auto found = s.results.find(kind.kind);
+      QTableWidgetItem* cell = nullptr;
+      if (found == s.results.end()) {
+        cell = Cell("", kMissing);
+      } else {
+        const double value = Shown(kind.kind, found->second);
+        cell = Cell(QString::number(value, 'f', IsDistance(kind.kind) ? 2 : 3), value);
+        const auto best = bestSession_.find(kind.kind);
+        if (best != bestSession_.end() && best->second == s.id) {
+          cell->setFont(bold);
+          cell->setBackground(QColor(255, 225, 140));
+          cell->setToolTip("Personal best");
+        }
+      }
+      table->setItem(row, column++, cell);
+    }
+    table->setItem(row, column, TextCell(Printable(s.path), false));
+  }
+  table->setSortingEnabled(true);
+  table->sortByColumn(kStartColumn, Qt::DescendingOrder);
+  table->resizeColumnsToContents();
+  summary->setText(rows_.size() == 1 ? QString("1 session; its results are your personal bests.")
+                                     : QString("%1 sessions; personal bests are marked.").arg(rows_.size()));
+  filling_ = false;
+  FillChart();
+}
+
+void SessionsWindow::FillChart() {
+  const std::string kind = chartResult->currentData().toString().toStdString();
+  std::vector<SessionChart::Point> points;
+  for (const library::SessionRow& s : rows_) {
+    const auto found = s.results.find(kind);
+    if (found == s.results.end()) continue;
+    const auto best = bestSession_.find(kind);
+    points.push_back({s.startMs, Shown(kind, found->second),
+                      best != bestSession_.end() && best->second == s.id});
+  }
+  const QString unit = IsDistance(kind) ? "km" : kmh->isChecked() ? "km/h" : "knots";
+  chart->Show(std::move(points), chartResult->currentText(), unit);
+}
+
+void SessionsWindow::WriteNote(QTableWidgetItem* item) {
+  const QTableWidgetItem* start = table->item(item->row(), kStartColumn);
+  if (start == nullptr) return;
+  library::SessionRow& session = rows_.at(start->data(kSessionIndexRole).toULongLong());
+  const std::string note = item->text().trimmed().toStdString();
+  if (note == session.note) return;
+  library::WriteTransaction transaction(db_);
+  int changed = 0;
+  if (!transaction.Began() || !library::SetSessionNote(db_, session.id, note, changed) ||
+      !transaction.Commit() || changed == 0) {
+    const std::string why = changed == 0 && db_.Error().empty()
+                                ? "the session is no longer in the library"
+                                : db_.Error();
+    Tell(QString::fromStdString("The note was not saved (" + why + ")."));
+    filling_ = true;
+    item->setText(Printable(session.note));
+    filling_ = false;
+    return;
+  }
+  session.note = note;
+}
+
+void SessionsWindow::OpenSession(int row) {
+  const QTableWidgetItem* start = table->item(row, kStartColumn);
+  if (start == nullptr) return;
+  const library::SessionRow& session = rows_.at(start->data(kSessionIndexRole).toULongLong());
+  const QString path = QString::fromStdString(session.path);
+  const SbpFileImage image = LoadSbpFile(session.path);
+  if (image.result != kSbpLoadOk) {
+    Tell(QString("%1 cannot be read (%2). If it was moved, add its new folder with "
+                 "'zq37 library add FOLDER'.")
+             .arg(path, QString::fromStdString(image.reason)));
+    return;
+  }
+  const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
+  std::optional<analysis::SpeedAnalysis> analysis =
+      library::AnalyseSession(records.first, records.count, session.piece);
+  // The file may hold other records now than when it was added.
+  if (!analysis || analysis->log.samples.empty() ||
+      analysis->log.samples.front().timeMs != session.startMs) {
+    Tell(path + " has changed since it was added to the library; add it again with "
+                "'zq37 library add " + path + "'.");
+    return;
+  }
+  speedsWindow = new SpeedsWindow(
+      std::move(*analysis),
+      path + " (" + QString::fromStdString(library::FormatUtcSeconds(session.startMs)) + ")",
+      this);
+  speedsWindow->show();
+}
+
+// "Sessions": the library's sessions in a window of their own; a second
+// click brings the open one forward with what was added since.
+void TForm1::Button_SessionsClick() {
+  if (sessionsWindow) {
+    sessionsWindow->Reload();
+    sessionsWindow->raise();
+    sessionsWindow->activateWindow();
+    return;
+  }
+  library::OpenedLibrary opened;
+  if (!library::OpenLibraryForUser(*this, "", opened)) return;
+  sessionsWindow = new SessionsWindow(std::move(opened.db), QString::fromStdString(opened.path), this);
+  sessionsWindow->messageBoxHook = messageBoxHook;
+  sessionsWindow->show();
+}
+
+}  // namespace zq37
