@@ -119,10 +119,10 @@ void PollOnce() {
   }
 }
 
-void PollPort(uint16_t ms) {
+void PollPort(uint16_t ms) { PollPortUntil(platform.clock->NowMicros() + uint64_t{ms} * 1000); }
+
+void PollPortUntil(uint64_t end) {
   Clock& clock = *platform.clock;
-  const uint64_t start = clock.NowMicros();
-  const uint64_t end = start + uint64_t{ms} * 1000;
   do {
     const ComPort* port = activePort;
     if (port == nullptr || !port->channel || port->farSideGone) {

@@ -67,6 +67,8 @@ int FetchByte(ComPort* port);
 void PollOnce();
 // Reads from activePort for ms milliseconds without parsing; at least once.
 void PollPort(uint16_t ms);
+// The same, until the clock reads `endMicros`.
+void PollPortUntil(uint64_t endMicros);
 // The line that ends an operation whose watch went away: the port reported
 // its far side gone (unplugged, or a simulated watch that quit).
 inline constexpr const char* kWatchGoneLine = "The watch was unplugged or stopped answering";

@@ -3,6 +3,7 @@
 #include "link/frame.h"
 #include "link/frame_parser.h"
 #include "link/late_answers.h"
+#include "link/platform.h"
 
 namespace zq37 {
 
@@ -64,7 +65,13 @@ void SendReadyFrame(ComPort* port, const uint8_t* frame, uint16_t size) {
 
 int WaitForFrame(ComPort* port, uint8_t want, uint16_t waitCount) {
   int pumpCountdown = kPumpEveryEmptyPolls;
-  PollPort(kFirstPollMs);
+  // The window is kept alive in the middle of the first poll, which every
+  // wait sits out anyway: the pump costs a stream of blocks no time, where a
+  // pump between two blocks would delay the next request.
+  const uint64_t firstPollEnd = platform.clock->NowMicros() + uint64_t{kFirstPollMs} * 1000;
+  PollPort(kFirstPollMs / 2);
+  PumpMessages();
+  PollPortUntil(firstPollEnd);
   while (waitCount > 0) {
     const int next = FetchByte(port);
     if (next == kRingGap) {

@@ -72,9 +72,8 @@ struct Transfer {
       received += got;
       left -= got;
       ui.SetGaugePosition(received);
-      // The waits pump only after 200 empty polls, which a steady stream of
-      // blocks never reaches: let the window show each block's rows.
-      ui.PumpMessages();
+      // The window shows each block's rows while the next block's wait
+      // pumps (frame_io.cpp).
     }
   }
 };

@@ -53,10 +53,10 @@ TEST(AwaitResponse, GivesUpAfterTheFirstPollAndWaitCountEmptyPolls) {
   EXPECT_GE(link.clock.NowMs() - again, 200u);
 }
 
-TEST(AwaitResponse, PumpsMessagesAfterEveryTwoHundredEmptyPolls) {
+TEST(AwaitResponse, PumpsMessagesInTheFirstPollAndAfterEveryTwoHundredEmptyPolls) {
   test::ScriptedLink link;
   AwaitResponse(activePort, 2, 1000);
-  EXPECT_EQ(link.ui.pumps, 5);
+  EXPECT_EQ(link.ui.pumps, 1 + 5);
 }
 
 struct ChunkCase {

@@ -387,10 +387,19 @@ TEST_F(LogDownloadTest, EveryByteInButNoFileInPlaceMeansNoAutoClear) {
     Plug(c);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
+    // Once the file is being written (the waits before it pump too).
+    const auto writing = [this] {
+      std::error_code absent;
+      return !std::filesystem::is_empty(folder_, absent) && !absent;
+    };
     if (k.folderOfThatName) {
-      Ui().onPump = [this] { std::filesystem::create_directories(Target() / "photos"); };
+      Ui().onPump = [this, writing] {
+        if (writing()) std::filesystem::create_directories(Target() / "photos");
+      };
     } else {
-      Ui().onPump = [this] { std::filesystem::remove_all(folder_); };
+      Ui().onPump = [this, writing] {
+        if (writing()) std::filesystem::remove_all(folder_);
+      };
     }
     const DownloadResult r = Download(/*header=*/true, /*autoClear=*/true);
 
