@@ -1,6 +1,8 @@
 #include "win32/point_list.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace zq37 {
 
@@ -30,6 +32,29 @@ void PointList::ShowColumns() {
   }
 }
 
+void PointList::FitColumns() {
+  // The designed widths, widened where this system's font needs more room
+  // for the heading or the texts of the first rows and the last, so that no
+  // value is cut. The sentence column (the last) keeps its set width.
+  constexpr int kCellPadding = 14;
+  constexpr uint32_t kMeasuredRows = 64;
+  const uint32_t filled = std::min(table_.PointRowCounter(), table_.RowCount() - 1);
+  std::vector<uint32_t> rows;  // the heading, the first points and the last
+  for (uint32_t row = 0; row <= std::min(filled, kMeasuredRows); ++row) rows.push_back(row);
+  if (filled > kMeasuredRows) rows.push_back(filled);
+  for (int c = 0; c + 1 < columnsShown_; ++c) {
+    int width = MulDiv(table_.ColumnWidth(c), dpi_, 96);
+    for (uint32_t row : rows) {
+      const FixedText cell = table_.CellText(row, c);
+      const std::wstring text(cell.View().begin(), cell.View().end());
+      const auto textWidth = static_cast<int>(
+          SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+      width = std::max(width, textWidth + kCellPadding);
+    }
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), width);
+  }
+}
+
 void PointList::PointTableReset(uint32_t rowCount) {
   shown_ = true;
   ShowColumns();
@@ -40,6 +65,8 @@ void PointList::PointTableReset(uint32_t rowCount) {
 
 void PointList::PointRowsWritten(uint32_t firstRow, uint32_t lastRow) {
   if (!shown_ || firstRow == 0) return;
+  // The columns fit the first points once they are there.
+  if (firstRow == 1) FitColumns();
   // Only rows in sight are painted again: a block of 256 records costs what
   // the visible rows cost.
   const int top = static_cast<int>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));

@@ -35,6 +35,7 @@ class PointList final : private PointTableListener {
   void PointTableReset(uint32_t rowCount) override;
   void PointRowsWritten(uint32_t firstRow, uint32_t lastRow) override;
   void ShowColumns();
+  void FitColumns();
 
   HWND list_;
   PointTable& table_;
