@@ -58,8 +58,8 @@ QWidget* FormBuilder::Create(const FormControl& c, QWidget* parent) {
       return new QLabel(Text(c.caption), parent);
     case ControlKind::kImage: {
       auto* image = new QLabel(parent);
-      image->setPixmap(RenderArtwork(Text(":/artwork/" + c.artwork + ".svg"),
-                                     QSize(c.at.width, c.at.height)));
+      image->setPixmap(
+          RenderArtwork(Text(":/artwork/" + c.artwork + ".svg"), QSize(c.at.width, c.at.height)));
       return image;
     }
     case ControlKind::kButton: {
@@ -81,8 +81,8 @@ QWidget* FormBuilder::Create(const FormControl& c, QWidget* parent) {
     }
     case ControlKind::kCombo:
     case ControlKind::kEditableCombo: {
-      QComboBox* box = c.kind == ControlKind::kCombo ? new QComboBox(parent)
-                                                     : new DropDownComboBox(parent);
+      QComboBox* box =
+          c.kind == ControlKind::kCombo ? new QComboBox(parent) : new DropDownComboBox(parent);
       for (const std::string& item : c.items) box->addItem(Text(item));
       if (!c.items.empty()) box->setCurrentIndex(c.selectedItem);
       if (c.kind == ControlKind::kEditableCombo) {

@@ -34,21 +34,20 @@ class FormWriter {
   FormControl& Button(std::string name, std::string caption, FormRect at) {
     return Add(ControlKind::kButton, std::move(name), std::move(caption), at);
   }
-  FormControl& Label(std::string name, std::string caption, int x, int y,
-                     int width = kLabelWidth, int height = kLabelHeight) {
+  FormControl& Label(std::string name, std::string caption, int x, int y, int width = kLabelWidth,
+                     int height = kLabelHeight) {
     return Add(ControlKind::kLabel, std::move(name), std::move(caption), {x, y, width, height});
   }
   FormControl& Edit(std::string name, std::string text, int x, int y, int width) {
     return Add(ControlKind::kEdit, std::move(name), std::move(text), {x, y, width, kEditHeight});
   }
   FormControl& ReadOnlyEdit(std::string name, std::string text, int x, int y, int width) {
-    FormControl& c =
-        Add(ControlKind::kReadOnlyEdit, std::move(name), std::move(text), {x, y, width, kEditHeight});
+    FormControl& c = Add(ControlKind::kReadOnlyEdit, std::move(name), std::move(text),
+                         {x, y, width, kEditHeight});
     c.style.greyGround = true;
     return c;
   }
-  FormControl& Check(std::string name, std::string caption, int x, int y, int width,
-                     bool checked) {
+  FormControl& Check(std::string name, std::string caption, int x, int y, int width, bool checked) {
     FormControl& c =
         Add(ControlKind::kCheck, std::move(name), std::move(caption), {x, y, width, kCheckHeight});
     c.checked = checked;
@@ -84,8 +83,8 @@ void DescribeTopArea(FormWriter& f) {
   FormControl& port = f.Add(ControlKind::kEditableCombo, "ComboBox_COM", "COM1", {16, 26, 180, 26});
   port.hint = "4 digits(login password)";
   FormControl& baud = f.Add(ControlKind::kCombo, "ComboBox_COM_Baud", "", {16, 62, 180, 26});
-  baud.items = {"4800 bps",   "9600 bps",   "19200 bps",  "38400 bps",
-                "57600 bps",  "115200 bps", "230400 bps", "460800 bps"};
+  baud.items = {"4800 bps",  "9600 bps",   "19200 bps",  "38400 bps",
+                "57600 bps", "115200 bps", "230400 bps", "460800 bps"};
   baud.enabled = false;
   baud.hint = "Baud rate for login in ";
   Bold(f.Button("BitBtn_connect", "Connect ", {214, 22, 170, 34}), kColourGreen).enabled = false;
@@ -137,10 +136,9 @@ void DescribeSettingsPage(FormWriter& f) {
   f.SettingsBoxAt("ComboBox_LOG", kBoxLog, kCol1, kRow0);
   f.SettingsBoxAt("ComboBox_MIN_SPEED", kBoxMinSpeed, kCol1, kRow0 + kRowStep);
   f.SettingsBoxAt("ComboBox_UNIT", kBoxUnit, kCol1, kRow0 + 2 * kRowStep);
-  f.SettingsBoxAt("ComboBox_utc_offset", kBoxUtcOffset, kCol1, kRow0 + 3 * kRowStep)
-      .selectedItem = 24;  // +00:00
-  f.SettingsBoxAt("ComboBox_SPEED_AVG", kBoxSpeedAvg, kCol1, kRow0 + 4 * kRowStep)
-      .selectedItem = 9;
+  f.SettingsBoxAt("ComboBox_utc_offset", kBoxUtcOffset, kCol1, kRow0 + 3 * kRowStep).selectedItem =
+      24;  // +00:00
+  f.SettingsBoxAt("ComboBox_SPEED_AVG", kBoxSpeedAvg, kCol1, kRow0 + 4 * kRowStep).selectedItem = 9;
   f.SettingsBoxAt("ComboBox_SPD_GENIE", kBoxSpdGenie, kCol2, kRow0);
   f.SettingsBoxAt("ComboBox_ACTION_SPD", kBoxActionSpd, kCol2, kRow0 + kRowStep);
   f.SettingsBoxAt("ComboBox_SPD_FONT", kBoxSpdFont, kCol2, kRow0 + 2 * kRowStep);
@@ -226,7 +224,8 @@ const std::vector<FormControl>& FormControls() {
 
 const FormControl& FormControlNamed(std::string_view name) {
   const FormControl* c = Find(name);
-  if (c == nullptr) throw std::out_of_range("no control named " + std::string(name) + " in the form");
+  if (c == nullptr)
+    throw std::out_of_range("no control named " + std::string(name) + " in the form");
   return *c;
 }
 

@@ -20,12 +20,12 @@
 namespace zq37 {
 
 enum class ControlKind {
-  kPanel,          // a frame around controls (no caption); the window's own area when unnamed
-  kGroup,          // a framed group with a caption
-  kTabs,           // the page control
-  kPage,           // one page of the page control; caption: the tab's text
-  kLabel,          // a line of text
-  kImage,          // a picture; `artwork` names it
+  kPanel,  // a frame around controls (no caption); the window's own area when unnamed
+  kGroup,  // a framed group with a caption
+  kTabs,   // the page control
+  kPage,   // one page of the page control; caption: the tab's text
+  kLabel,  // a line of text
+  kImage,  // a picture; `artwork` names it
   kButton,
   kCheck,
   kEdit,           // a one-line text box
@@ -58,18 +58,18 @@ inline constexpr uint32_t kColourBlue = 0x0000ff;
 
 struct FormControl {
   ControlKind kind = ControlKind::kLabel;
-  std::string name;    // as the handlers know it (BitBtn_connect)
-  std::string parent;  // the entry it lies in; "" for the window's client area
-  std::string caption; // a button's, label's or group's text; an edit's or combo's first text
+  std::string name;     // as the handlers know it (BitBtn_connect)
+  std::string parent;   // the entry it lies in; "" for the window's client area
+  std::string caption;  // a button's, label's or group's text; an edit's or combo's first text
   FormRect at;
-  std::string hint;    // the tooltip; "" for none
+  std::string hint;  // the tooltip; "" for none
   bool enabled = true;
   bool visible = true;
   bool checked = false;            // check boxes
   std::vector<std::string> items;  // combo boxes, in index order
   int selectedItem = 0;            // combo boxes with items: the item chosen at start
   TextStyle style;
-  std::string artwork;             // images: the picture's name (logo)
+  std::string artwork;  // images: the picture's name (logo)
 };
 
 // The whole form, parents before their children, in the order the controls

@@ -45,9 +45,8 @@ std::string WhyWaitingText(TransferKind kind) {
 }
 
 std::string CancelHint(TransferKind kind) {
-  return TransferStoppable(kind)
-             ? "Stops after the block on its way and keeps what arrived (Esc)"
-             : "The watch erases by itself: the erase cannot be stopped";
+  return TransferStoppable(kind) ? "Stops after the block on its way and keeps what arrived (Esc)"
+                                 : "The watch erases by itself: the erase cannot be stopped";
 }
 
 }  // namespace zq37

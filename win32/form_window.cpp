@@ -152,10 +152,9 @@ HWND FormWindow::MakeControl(const FormControl& c, int id) {
   if (c.visible && c.kind != ControlKind::kPage) style |= WS_VISIBLE;
   if (!c.enabled) style |= WS_DISABLED;
   const std::wstring caption = Utf16FromUtf8(combo ? "" : c.caption);
-  HWND hwnd = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, at.x, at.y,
-                              at.width, height, ParentOf(c),
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
-                              nullptr);
+  HWND hwnd = CreateWindowExW(
+      kind.exStyle, kind.className, caption.c_str(), style, at.x, at.y, at.width, height,
+      ParentOf(c), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (hwnd == nullptr) throw std::runtime_error("cannot make the control " + c.name);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.style.bold ? boldFont_ : font_), FALSE);
   switch (c.kind) {
@@ -178,11 +177,11 @@ HWND FormWindow::MakeControl(const FormControl& c, int id) {
       // The closed box as tall as the form draws it.
       SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), at.height - Scale(6));
       for (const std::string& item : c.items) {
-        SendMessageW(hwnd, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Utf16FromUtf8(item).c_str()));
+        SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16FromUtf8(item).c_str()));
       }
       if (!c.items.empty()) SendMessageW(hwnd, CB_SETCURSEL, c.selectedItem, 0);
-      if (c.kind == ControlKind::kEditableCombo) SetWindowTextW(hwnd, Utf16FromUtf8(c.caption).c_str());
+      if (c.kind == ControlKind::kEditableCombo)
+        SetWindowTextW(hwnd, Utf16FromUtf8(c.caption).c_str());
       break;
     case ControlKind::kCheck:
       SendMessageW(hwnd, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -242,7 +241,8 @@ std::string FormWindow::NameOfId(int id) const {
 std::string FormWindow::Text(std::string_view name) const {
   HWND hwnd = (*this)[name];
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
   return Utf8FromUtf16(text);
 }
 
@@ -307,7 +307,8 @@ std::vector<std::string> FormWindow::ComboItems(std::string_view name) const {
   const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
     std::wstring text(static_cast<size_t>(SendMessageW(box, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
-    const LRESULT length = SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT length =
+        SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
     text.resize(length < 0 ? 0 : static_cast<size_t>(length));
     items.push_back(Utf8FromUtf16(text));
   }

@@ -6,8 +6,8 @@
 
 #include "device/device_settings.h"
 #include "device/port_settings.h"
-#include "device/settings_boxes.h"
 #include "device/service_commands.h"
+#include "device/settings_boxes.h"
 #include "device/top_speeds.h"
 #include "device/user_name.h"
 #include "device/version.h"
@@ -204,7 +204,8 @@ void MainWindow::EnableLongSettingsBoxes() {
   for (int i = 0; i < kSettingsBoxCount; ++i) {
     if (!IsLongFormBox(static_cast<SettingsBox>(i))) continue;
     form_->Enable(kSettingsBoxes[i], kept);
-    form_->SetHint(kSettingsBoxes[i], kept ? "" : "The watch's firmware does not keep this setting.");
+    form_->SetHint(kSettingsBoxes[i],
+                   kept ? "" : "The watch's firmware does not keep this setting.");
   }
 }
 

@@ -3,12 +3,9 @@
 // it, open a point on a web map, and Cancel a running download. As in the Qt
 // window, the download and the clear show themselves as running and the
 // download can be cancelled between two blocks.
-#include "win32/operation_guards.h"
-
-#include <commdlg.h>
-
 #include <cwchar>
 
+#include "device/device_settings.h"
 #include "export/export_counters.h"
 #include "export/sbp_export.h"
 #include "link/win32_text.h"
@@ -17,8 +14,11 @@
 #include "logdata/map_link.h"
 #include "logdata/point_table.h"
 #include "logdata/sbp_loader.h"
-#include "device/device_settings.h"
+#include "win32/operation_guards.h"
 #include "win32/speeds_window.h"
+
+// After windows.h (through the window's headers), whose types it uses.
+#include <commdlg.h>
 
 namespace zq37 {
 
@@ -70,10 +70,18 @@ MainWindow::TransferBusy::~TransferBusy() {
 }
 
 std::vector<std::string> MainWindow::DeviceControls() const {
-  return {"BitBtn_connect",      "Button_Power_Off",          "Button_downloadlog",
-          "Button_clearlog",     "Load_SBP",                  "BitBtn_offline_convert",
-          "Button_TOP10_Read",   "Button_TOP10_Clear",        "Button_Read_Config",
-          "Button_Set_language", "Button_Factory_Reset",      "Button_update_username_bin",
+  return {"BitBtn_connect",
+          "Button_Power_Off",
+          "Button_downloadlog",
+          "Button_clearlog",
+          "Load_SBP",
+          "BitBtn_offline_convert",
+          "Button_TOP10_Read",
+          "Button_TOP10_Clear",
+          "Button_Read_Config",
+          "Button_Set_language",
+          "Button_Factory_Reset",
+          "Button_update_username_bin",
           "BitBtn_update_sno"};
 }
 

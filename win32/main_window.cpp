@@ -68,9 +68,9 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
   // Centred on the screen at start.
   const int x = std::max<int>(work.left, (work.left + work.right - width) / 2);
   const int y = std::max<int>(work.top, (work.top + work.bottom - height) / 2);
-  hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass,
-                          Utf16FromUtf8(kApplicationTitle).c_str(), kWindowStyle, x, y, width,
-                          height, nullptr, nullptr, instance, this);
+  hwnd_ =
+      CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Utf16FromUtf8(kApplicationTitle).c_str(),
+                      kWindowStyle, x, y, width, height, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) return false;
   form_ = std::make_unique<FormWindow>(hwnd_, instance);
   pointList_ = std::make_unique<PointList>((*form_)["StringGrid1"], pointTable, dpi);
@@ -112,7 +112,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
-      if (HBRUSH brush = form_->ColourControl(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l))) {
+      if (HBRUSH brush =
+              form_->ColourControl(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l))) {
         return reinterpret_cast<LRESULT>(brush);
       }
       break;
@@ -235,8 +236,7 @@ void MainWindow::AppendMemoLine(std::string_view line) {
 }
 
 void MainWindow::ShowMessage(std::string_view text) {
-  MessageBoxW(hwnd_, Utf16FromUtf8(text).c_str(), Utf16FromUtf8(kApplicationTitle).c_str(),
-              MB_OK);
+  MessageBoxW(hwnd_, Utf16FromUtf8(text).c_str(), Utf16FromUtf8(kApplicationTitle).c_str(), MB_OK);
 }
 
 bool MainWindow::AskYesNo(std::string_view question) {

@@ -27,7 +27,8 @@ void PointList::ShowColumns() {
     column.pszText = text.data();
     column.cx = MulDiv(table_.ColumnWidth(c), dpi_, 96);
     column.iSubItem = c;
-    SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+    SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c),
+                 reinterpret_cast<LPARAM>(&column));
     ++columnsShown_;
   }
 }

@@ -34,10 +34,19 @@ COLORREF SpeedColour(double fraction) {
   const double hue = (1.0 - std::clamp(fraction, 0.0, 1.0)) * 240.0;
   const double x = 1.0 - std::abs(std::fmod(hue / 60.0, 2.0) - 1.0);
   double r = 0, g = 0, b = 0;
-  if (hue < 60) { r = 1; g = x; }
-  else if (hue < 120) { r = x; g = 1; }
-  else if (hue < 180) { g = 1; b = x; }
-  else { g = x; b = 1; }
+  if (hue < 60) {
+    r = 1;
+    g = x;
+  } else if (hue < 120) {
+    r = x;
+    g = 1;
+  } else if (hue < 180) {
+    g = 1;
+    b = x;
+  } else {
+    g = x;
+    b = 1;
+  }
   const auto c = [](double v) { return static_cast<BYTE>(v * 0.9 * 255); };
   return RGB(c(r), c(g), c(b));
 }
@@ -45,8 +54,9 @@ COLORREF SpeedColour(double fraction) {
 template <class View>
 View* ViewOf(HWND hwnd, UINT message, LPARAM l) {
   if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+    SetWindowLongPtrW(
+        hwnd, GWLP_USERDATA,
+        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
   }
   return reinterpret_cast<View*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
@@ -86,7 +96,8 @@ std::string Fixed(double value, int decimals) {
 }  // namespace
 
 bool RegisterSpeedViewClasses(HINSTANCE instance) {
-  for (auto [name, proc] : {std::pair{kTrackClass, &SpeedTrack::Proc}, std::pair{kPlotClass, &SpeedPlot::Proc}}) {
+  for (auto [name, proc] :
+       {std::pair{kTrackClass, &SpeedTrack::Proc}, std::pair{kPlotClass, &SpeedPlot::Proc}}) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
@@ -283,7 +294,8 @@ LRESULT CALLBACK SpeedPlot::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       const double share = std::clamp(
           static_cast<double>(pointer.x - area.left) / (area.right - area.left), 0.0, 1.0);
       const auto pointerMs =
-          plot->fromMs_ + static_cast<int64_t>(share * static_cast<double>(plot->toMs_ - plot->fromMs_));
+          plot->fromMs_ +
+          static_cast<int64_t>(share * static_cast<double>(plot->toMs_ - plot->fromMs_));
       const double factor = std::pow(kWheelZoomPerNotch, notches);
       plot->ShowSpan(
           pointerMs - static_cast<int64_t>(static_cast<double>(pointerMs - plot->fromMs_) * factor),
@@ -303,8 +315,9 @@ LRESULT CALLBACK SpeedPlot::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       if (plot->dragging_) {
         const RECT area = plot->PlotArea();
         const double pixels = GET_X_LPARAM(l) - plot->dragFromX_;
-        const auto shift = static_cast<int64_t>(
-            pixels / (area.right - area.left) * static_cast<double>(plot->dragToMs_ - plot->dragFromMs_));
+        const auto shift =
+            static_cast<int64_t>(pixels / (area.right - area.left) *
+                                 static_cast<double>(plot->dragToMs_ - plot->dragFromMs_));
         plot->ShowSpan(plot->dragFromMs_ - shift, plot->dragToMs_ - shift);
       }
       return 0;
@@ -338,8 +351,8 @@ void SpeedPlot::Paint(HDC dc, const RECT& area) {
     if (spanMinutes / nice <= 8) break;
   }
   const double fromMinutes = static_cast<double>(fromMs_ - firstMs_) / kMsPerMinute;
-  for (double m = std::ceil(fromMinutes / minuteStep) * minuteStep;
-       m <= fromMinutes + spanMinutes; m += minuteStep) {
+  for (double m = std::ceil(fromMinutes / minuteStep) * minuteStep; m <= fromMinutes + spanMinutes;
+       m += minuteStep) {
     const int x = X(firstMs_ + static_cast<int64_t>(m * kMsPerMinute), plot);
     MoveToEx(dc, x, plot.top, nullptr);
     LineTo(dc, x, plot.bottom);
@@ -368,8 +381,10 @@ void SpeedPlot::Paint(HDC dc, const RECT& area) {
   for (size_t i = 0; i < envelope.size(); ++i) {
     const int x = X(envelope[i].timeMs, plot);
     const int y = Y(analysis::ToKnots(envelope[i].speed), plot);
-    if (i == 0) MoveToEx(dc, x, y, nullptr);
-    else LineTo(dc, x, y);
+    if (i == 0)
+      MoveToEx(dc, x, y, nullptr);
+    else
+      LineTo(dc, x, y);
   }
   // The results as bars at their mean speed; the selected ones bold.
   for (size_t i = 0; i < markers_.size(); ++i) {

@@ -86,10 +86,10 @@ bool SpeedsWindow::Open(analysis::SpeedAnalysis analysis, const std::string& pat
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  HWND hwnd = CreateWindowExW(0, kSpeedsClass, Utf16FromUtf8("Speeds - " + path).c_str(),
-                              WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              MulDiv(1000, dpi, 96), MulDiv(720, dpi, 96), owner, nullptr,
-                              instance, window);
+  HWND hwnd =
+      CreateWindowExW(0, kSpeedsClass, Utf16FromUtf8("Speeds - " + path).c_str(),
+                      WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, MulDiv(1000, dpi, 96),
+                      MulDiv(720, dpi, 96), owner, nullptr, instance, window);
   if (hwnd == nullptr) {
     delete window;
     return false;
@@ -160,11 +160,12 @@ void SpeedsWindow::MakeChildren() {
   trackView_ = track_.Create(hwnd_, instance);
   plotView_ = plot_.Create(hwnd_, instance);
   // A plot without a single fix would show only an axis from 1970.
-  noFixes_ = Child(hwnd_, L"STATIC", "No usable fixes in this log", SS_CENTER | SS_CENTERIMAGE, 0,
-                   font_);
+  noFixes_ =
+      Child(hwnd_, L"STATIC", "No usable fixes in this log", SS_CENTER | SS_CENTERIMAGE, 0, font_);
   summary_ = Child(hwnd_, L"STATIC", Summary(analysis_.log), SS_LEFT, 0, font_);
   copy_ = Child(hwnd_, L"BUTTON", "Copy", BS_PUSHBUTTON | WS_TABSTOP, kCopyId, font_);
-  save_ = Child(hwnd_, L"BUTTON", "Save CSV\xE2\x80\xA6", BS_PUSHBUTTON | WS_TABSTOP, kSaveId, font_);
+  save_ =
+      Child(hwnd_, L"BUTTON", "Save CSV\xE2\x80\xA6", BS_PUSHBUTTON | WS_TABSTOP, kSaveId, font_);
   showAll_ = Child(hwnd_, L"BUTTON", "Whole log", BS_PUSHBUTTON | WS_TABSTOP, kShowAllId, font_);
   const bool nothingToPlot = analysis_.log.samples.empty();
   ShowWindow(plotView_, nothingToPlot ? SW_HIDE : SW_SHOW);
@@ -264,7 +265,8 @@ void SpeedsWindow::SelectResult(int row) {
   if (fiveRuns) {
     // Its five runs follow it in the table.
     markers.clear();
-    for (size_t run = 1; run <= analysis::kFiveRunCount; ++run) markers.push_back(markerOfRow_[r + run]);
+    for (size_t run = 1; run <= analysis::kFiveRunCount; ++run)
+      markers.push_back(markerOfRow_[r + run]);
   }
   plot_.SelectMarkers(markers);
   if (!w.found) {
@@ -312,8 +314,8 @@ void SpeedsWindow::SaveResultsCsv() {
   file.resize(std::wcslen(file.c_str()));
   std::string why;
   if (!WriteFileSafely(Utf8FromUtf16(file), analysis::ResultsTable(analysis_.results, ','), &why)) {
-    const std::string text = "The results were not saved: " + why +
-                             ". Choose a folder you can write to and save again.";
+    const std::string text =
+        "The results were not saved: " + why + ". Choose a folder you can write to and save again.";
     MessageBoxW(hwnd_, Utf16FromUtf8(text).c_str(), L"Save CSV", MB_OK | MB_ICONWARNING);
   }
 }

@@ -19,7 +19,8 @@ constexpr int kPageHeight = 297 - 26;
 TEST(FormControls, EveryParentComesFirstAndEveryNameIsOwn) {
   std::set<std::string> built = {""};
   for (const FormControl& c : FormControls()) {
-    EXPECT_TRUE(built.count(c.parent)) << c.name << " lies in " << c.parent << ", not built before it";
+    EXPECT_TRUE(built.count(c.parent))
+        << c.name << " lies in " << c.parent << ", not built before it";
     EXPECT_TRUE(built.insert(c.name).second) << c.name << " is named twice";
   }
 }

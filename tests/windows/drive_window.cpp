@@ -14,6 +14,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <commctrl.h>
 
 #include <cstdio>
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
 
   w.SetText("ComboBox_COM", port);
   w.Click("BitBtn_connect");
-  if (w.Text("BitBtn_connect") != "Disconnect") Fail("Connect left the button at " + w.Text("BitBtn_connect"));
+  if (w.Text("BitBtn_connect") != "Disconnect")
+    Fail("Connect left the button at " + w.Text("BitBtn_connect"));
   const std::string title = w.Text(main);
   if (title.find("ZQ37 UTIL") != 0 || title.find("::") == std::string::npos) {
     Fail("the connected window's title is \"" + title + "\"");
@@ -167,7 +169,8 @@ int main(int argc, char** argv) {
   w.SetText("Edit_Filename", download);
   w.Click("Button_downloadlog");
   const std::string memo = w.Text("Memo_MP");
-  if (memo.find("===Summary===") == std::string::npos) Fail("no summary line in the memo:\n" + memo);
+  if (memo.find("===Summary===") == std::string::npos)
+    Fail("no summary line in the memo:\n" + memo);
   if (GetFileAttributesA(download.c_str()) == INVALID_FILE_ATTRIBUTES) Fail("no file " + download);
   std::printf("downloaded %s\n", download.c_str());
   Shot(shots, "logdata");
@@ -193,7 +196,8 @@ int main(int argc, char** argv) {
     Fail("no Cancel showed while the download ran");
   }
   w.Click("Button_Cancel");
-  if (!WaitFor(30, [&] { return !IsWindowVisible(cancel); })) Fail("the cancelled download went on");
+  if (!WaitFor(30, [&] { return !IsWindowVisible(cancel); }))
+    Fail("the cancelled download went on");
   if (GetFileAttributesA(cancelled.c_str()) != INVALID_FILE_ATTRIBUTES) {
     Fail("a cancelled download left " + cancelled);
   }
@@ -227,7 +231,8 @@ int main(int argc, char** argv) {
   Shot(shots, "browse");
 
   w.Click("BitBtn_connect");
-  if (w.Text("BitBtn_connect") != "Connect") Fail("Disconnect left the button at " + w.Text("BitBtn_connect"));
+  if (w.Text("BitBtn_connect") != "Connect")
+    Fail("Disconnect left the button at " + w.Text("BitBtn_connect"));
   w.ClickLater("BitBtn_Exit");
   if (!WaitFor(20, [&] { return !IsWindow(main); })) Fail("Exit left the window open");
   std::printf("PASSED\n");
