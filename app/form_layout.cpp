@@ -1,5 +1,7 @@
-// The window's controls: their places, sizes, captions and hints. Behaviour
-// lives in the handlers; this file only builds what the user sees.
+// The window's controls. Those the form describes (form/form_controls.h) are
+// built from the description; this file adds what only the Qt window has (its
+// table's font, the "Test" page, the extra area). Behaviour lives in the
+// handlers; this file only builds what the user sees.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +19,8 @@
 #include <initializer_list>
 
 #include "app/artwork.h"
+#include "app/form_builder.h"
 #include "app/zqtest_main.h"
-#include "device/settings_boxes.h"
 
 namespace zq37 {
 
@@ -29,8 +31,8 @@ using Widgets = std::initializer_list<QWidget*>;
 
 // The designed client area, also the smallest; everything beyond x = 646 is
 // the extra area (it moves right when the window grows).
-constexpr int kClientWidth = 646;
-constexpr int kClientHeight = 576;
+constexpr int kClientWidth = kFormClientWidth;
+constexpr int kClientHeight = kFormClientHeight;
 constexpr int kExtraX = kClientWidth + 14;
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
@@ -52,21 +54,6 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& text, int x, int y, int w, i
   return e;
 }
 
-// A read-only box on a grey ground, for values the watch reports.
-QLineEdit* MakeReadOnlyEdit(QWidget* parent, const QString& text, int x, int y, int w) {
-  QLineEdit* e = MakeEdit(parent, text, x, y, w);
-  e->setReadOnly(true);
-  e->setStyleSheet("QLineEdit { background: #d4d0c8; }");
-  return e;
-}
-
-QComboBox* MakeCombo(QWidget* parent, const QStringList& items, int x, int y, int w, int h = 24) {
-  auto* c = new QComboBox(parent);
-  c->addItems(items);
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
 QCheckBox* MakeCheck(QWidget* parent, const QString& caption, int x, int y, int w, bool checked) {
   auto* c = new QCheckBox(caption, parent);
   c->setGeometry(x, y, w, 22);
@@ -79,15 +66,6 @@ void SetBold(QWidget* w, const char* colour) {
   f.setBold(true);
   w->setFont(f);
   if (colour != nullptr) w->setStyleSheet(QString("color: %1;").arg(colour));
-}
-
-// A labelled settings box: the caption to its left, the items of the watch's
-// setting.
-QComboBox* MakeSettingsBox(QWidget* parent, SettingsBox setting, int x, int y) {
-  MakeLabel(parent, SettingsBoxLabel(setting), x, y + 2, 84);
-  QStringList items;
-  for (const std::string& item : SettingsBoxItems(setting)) items << QString::fromStdString(item);
-  return MakeCombo(parent, items, x + 86, y, 72);
 }
 
 QGroupBox* MakeRadioGroup(QWidget* parent, const QString& caption, const QStringList& items,
@@ -112,13 +90,13 @@ void TForm1::BuildControls() {
   resize(kClientWidth, kClientHeight);
   Panel1 = new QWidget(this);
   Panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
-  BuildTopArea();
-  BuildSettingsPage();
-  BuildLogDataPage();
-  BuildBrowsePage();
+  FormBuilder form(Panel1);
+  BuildTopArea(form);
+  BuildSettingsPage(form);
+  BuildLogDataPage(form);
+  BuildBrowsePage(form);
   BuildTestPage();
-  Memo_MP = new QPlainTextEdit(Panel1);
-  Memo_MP->setGeometry(13, 472, 620, 89);
+  Memo_MP = form.Make<QPlainTextEdit>("Memo_MP");
   Memo_MP->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Long lines (a port's open error with its reason) wrap instead of running
   // past the edge.
@@ -130,152 +108,104 @@ void TForm1::BuildControls() {
   BuildTrackPanel();
 }
 
-void TForm1::BuildTopArea() {
-  Image2 = new QLabel(Panel1);
-  Image2->setGeometry(48, 13, 129, 148);
-  Image2->setPixmap(RenderArtwork(":/artwork/logo.svg", Image2->size()));
-  Image2->setToolTip("Double click to enable  extra functions!!");
+void TForm1::BuildTopArea(FormBuilder& form) {
+  Image2 = form.Make<QLabel>("Image2");
   Image2->installEventFilter(this);
 
-  GroupBox_Port = new QGroupBox("Connection", Panel1);
-  GroupBox_Port->setGeometry(232, 4, 401, 101);
-  ComboBox_COM = new DropDownComboBox(GroupBox_Port);
-  ComboBox_COM->setGeometry(16, 26, 180, 26);
-  ComboBox_COM->setEditable(true);
-  ComboBox_COM->setEditText("COM1");
-  ComboBox_COM->setToolTip("4 digits(login password)");
-  ComboBox_COM_Baud = MakeCombo(GroupBox_Port,
-                                {"4800 bps", "9600 bps", "19200 bps", "38400 bps", "57600 bps",
-                                 "115200 bps", "230400 bps", "460800 bps"},
-                                16, 62, 180, 26);
-  ComboBox_COM_Baud->setEnabled(false);
-  ComboBox_COM_Baud->setToolTip("Baud rate for login in ");
-  BitBtn_connect = MakeButton(GroupBox_Port, "Connect ", 214, 22, 170, 34);
-  SetBold(BitBtn_connect, "green");
-  BitBtn_connect->setEnabled(false);
-  BitBtn_Exit = MakeButton(GroupBox_Port, "&Exit", 214, 62, 170, 28);
-  BitBtn_Exit->setStyleSheet("color: maroon;");
+  GroupBox_Port = form.Make<QGroupBox>("GroupBox_Port");
+  ComboBox_COM = form.Make<DropDownComboBox>("ComboBox_COM");
+  ComboBox_COM_Baud = form.Make<QComboBox>("ComboBox_COM_Baud");
+  BitBtn_connect = form.Make<QPushButton>("BitBtn_connect");
+  BitBtn_Exit = form.Make<QPushButton>("BitBtn_Exit");
 
-  Common_Command = new QGroupBox("Common Commands", Panel1);
-  Common_Command->setGeometry(232, 104, 401, 60);
+  Common_Command = form.Make<QGroupBox>("Common_Command");
   Common_Command->installEventFilter(this);
-  Button_Power_Off = MakeButton(Common_Command, "Power Off", 16, 24, 120, 28);
-  Button_Power_Off->setEnabled(false);
-  Button_Power_Off->hide();
-  Label_busy = MakeLabel(Common_Command, "", 146, 28, 160, 20);
-  Label_busy->hide();
-  Button_Cancel = MakeButton(Common_Command, "Cancel", 308, 22, 84, 30);
-  Button_Cancel->hide();
+  Button_Power_Off = form.Make<QPushButton>("Button_Power_Off");
+  Label_busy = form.Make<QLabel>("Label_busy");
+  Button_Cancel = form.Make<QPushButton>("Button_Cancel");
 
-  PageControl = new QTabWidget(Panel1);
-  PageControl->setGeometry(12, 168, 621, 297);
-  TabSheet_sno = new QWidget;
-  TabSheet_logdata = new QWidget;
-  TabSheet_Browse = new QWidget;
-  TabBIT = new QWidget;
-  PageControl->addTab(TabSheet_sno, "Settings");
-  PageControl->addTab(TabSheet_logdata, "Log Data");
-  PageControl->addTab(TabSheet_Browse, "Browse");
-  PageControl->addTab(TabBIT, "Test");
+  PageControl = form.Make<QTabWidget>("PageControl");
+  TabSheet_sno = form.Make<QWidget>("TabSheet_sno");
+  TabSheet_logdata = form.Make<QWidget>("TabSheet_logdata");
+  TabSheet_Browse = form.Make<QWidget>("TabSheet_Browse");
+  TabBIT = form.Make<QWidget>("TabBIT");
   Common_Command->raise();
 }
 
-void TForm1::BuildSettingsPage() {
-  QWidget* page = TabSheet_sno;
-  MakeLabel(page, "ZQ37 Version", 10, 14);
-  Edit_ZQ37_Ver = MakeReadOnlyEdit(page, "", 100, 10, 160);
-  MakeLabel(page, "GPS version", 10, 44);
-  Edit_log_data_gps_ver = MakeReadOnlyEdit(page, "", 100, 40, 160);
-  MakeLabel(page, "Serial No", 10, 74);
-  Label_current_sno = MakeLabel(page, "999999999", 100, 72, 160, 24);
-  SetBold(Label_current_sno, "green");
-  MaskEdit_sno = MakeEdit(page, "         ", 100, 100, 100);
+void TForm1::BuildSettingsPage(FormBuilder& form) {
+  form.MakeUnnamed("Label_ZQ37_Ver");
+  Edit_ZQ37_Ver = form.Make<QLineEdit>("Edit_ZQ37_Ver");
+  form.MakeUnnamed("Label_gps_ver");
+  Edit_log_data_gps_ver = form.Make<QLineEdit>("Edit_log_data_gps_ver");
+  form.MakeUnnamed("Label_sno");
+  Label_current_sno = form.Make<QLabel>("Label_current_sno");
+  MaskEdit_sno = form.Make<QLineEdit>("MaskEdit_sno");
   MaskEdit_sno->setInputMask("999999999;_");
-  MaskEdit_sno->setEnabled(false);
-  SetBold(MaskEdit_sno, "red");
-  BitBtn_update_sno = MakeButton(page, "Update SNo", 204, 98, 60, 28);
-  SetBold(BitBtn_update_sno, "red");
-  CheckBox_SNO_AUTO_INCREASE = MakeCheck(page, "Auto Increased", 100, 128, 140, true);
+  BitBtn_update_sno = form.Make<QPushButton>("BitBtn_update_sno");
+  CheckBox_SNO_AUTO_INCREASE = form.Make<QCheckBox>("CheckBox_SNO_AUTO_INCREASE");
 
-  auto* Panel2 = new QFrame(page);
-  Panel2->setFrameShape(QFrame::StyledPanel);
-  Panel2->setGeometry(6, 164, 258, 92);
-  MakeLabel(Panel2, "Username", 10, 8);
-  Edit_username = MakeEdit(Panel2, "", 10, 32, 150);
-  Edit_username->setToolTip("CHAR(15)");
-  Button_update_username_bin = MakeButton(Panel2, "Update", 168, 30, 80, 28);
+  form.MakeUnnamed("Panel2");
+  form.MakeUnnamed("Label_username");
+  Edit_username = form.Make<QLineEdit>("Edit_username");
+  Button_update_username_bin = form.Make<QPushButton>("Button_update_username_bin");
 
-  auto* Panel3 = new QFrame(page);
-  Panel3->setFrameShape(QFrame::StyledPanel);
-  Panel3->setGeometry(272, 6, 335, 250);
-  constexpr int kCol1 = 6, kCol2 = 172, kRow0 = 8, kRowStep = 34;
-  ComboBox_LOG = MakeSettingsBox(Panel3, kBoxLog, kCol1, kRow0);
-  ComboBox_MIN_SPEED = MakeSettingsBox(Panel3, kBoxMinSpeed, kCol1, kRow0 + kRowStep);
-  ComboBox_UNIT = MakeSettingsBox(Panel3, kBoxUnit, kCol1, kRow0 + 2 * kRowStep);
-  ComboBox_utc_offset = MakeSettingsBox(Panel3, kBoxUtcOffset, kCol1, kRow0 + 3 * kRowStep);
-  ComboBox_SPEED_AVG = MakeSettingsBox(Panel3, kBoxSpeedAvg, kCol1, kRow0 + 4 * kRowStep);
-  ComboBox_SPD_GENIE = MakeSettingsBox(Panel3, kBoxSpdGenie, kCol2, kRow0);
-  ComboBox_ACTION_SPD = MakeSettingsBox(Panel3, kBoxActionSpd, kCol2, kRow0 + kRowStep);
-  ComboBox_SPD_FONT = MakeSettingsBox(Panel3, kBoxSpdFont, kCol2, kRow0 + 2 * kRowStep);
-  ComboBox_history = MakeSettingsBox(Panel3, kBoxHistory, kCol2, kRow0 + 3 * kRowStep);
-  ComboBox_scroll_sec = MakeSettingsBox(Panel3, kBoxScrollSec, kCol2, kRow0 + 4 * kRowStep);
-  ComboBox_utc_offset->setCurrentIndex(24);
-  ComboBox_SPEED_AVG->setCurrentIndex(9);
-  Button_Set_language = MakeButton(Panel3, "Update", 6, 196, 100, 32);
-  Button_Read_Config = MakeButton(Panel3, "Read ", 117, 196, 100, 32);
-  Button_Factory_Reset = MakeButton(Panel3, "Reset", 228, 196, 100, 32);
+  form.MakeUnnamed("Panel3");
+  // Each box after its caption.
+  auto settingsBox = [&form](const char* name) {
+    form.MakeUnnamed(std::string(name) + "_Label");
+    return form.Make<QComboBox>(name);
+  };
+  ComboBox_LOG = settingsBox("ComboBox_LOG");
+  ComboBox_MIN_SPEED = settingsBox("ComboBox_MIN_SPEED");
+  ComboBox_UNIT = settingsBox("ComboBox_UNIT");
+  ComboBox_utc_offset = settingsBox("ComboBox_utc_offset");
+  ComboBox_SPEED_AVG = settingsBox("ComboBox_SPEED_AVG");
+  ComboBox_SPD_GENIE = settingsBox("ComboBox_SPD_GENIE");
+  ComboBox_ACTION_SPD = settingsBox("ComboBox_ACTION_SPD");
+  ComboBox_SPD_FONT = settingsBox("ComboBox_SPD_FONT");
+  ComboBox_history = settingsBox("ComboBox_history");
+  ComboBox_scroll_sec = settingsBox("ComboBox_scroll_sec");
+  Button_Set_language = form.Make<QPushButton>("Button_Set_language");
+  Button_Read_Config = form.Make<QPushButton>("Button_Read_Config");
+  Button_Factory_Reset = form.Make<QPushButton>("Button_Factory_Reset");
 }
 
-void TForm1::BuildLogDataPage() {
-  QWidget* page = TabSheet_logdata;
-  MakeLabel(page, "Maximum Points ", 10, 12, 100);
-  Edit_maximumpoints = MakeReadOnlyEdit(page, "0", 116, 8, 96);
-  MakeLabel(page, "Points Logged", 10, 42, 100);
-  Edit_pointslogged = MakeReadOnlyEdit(page, "0", 116, 38, 96);
-  CheckBox_auto_log_clear_after_download = MakeCheck(page, "Auto clear", 226, 10, 100, false);
-  CheckBox_sbp_header = MakeCheck(page, "SBP Header", 226, 40, 100, true);
-  Button_downloadlog = MakeButton(page, "Log Download ", 340, 6, 126, 30);
-  Button_clearlog = MakeButton(page, "Log Clear", 340, 40, 126, 30);
-  Load_SBP = MakeButton(page, "Load SBP ", 478, 6, 126, 30);
-  Button_Speeds = MakeButton(page, "Speeds", 478, 40, 126, 30);
+void TForm1::BuildLogDataPage(FormBuilder& form) {
+  form.MakeUnnamed("Label_maximumpoints");
+  Edit_maximumpoints = form.Make<QLineEdit>("Edit_maximumpoints");
+  form.MakeUnnamed("Label_pointslogged");
+  Edit_pointslogged = form.Make<QLineEdit>("Edit_pointslogged");
+  CheckBox_auto_log_clear_after_download =
+      form.Make<QCheckBox>("CheckBox_auto_log_clear_after_download");
+  CheckBox_sbp_header = form.Make<QCheckBox>("CheckBox_sbp_header");
+  Button_downloadlog = form.Make<QPushButton>("Button_downloadlog");
+  Button_clearlog = form.Make<QPushButton>("Button_clearlog");
+  Load_SBP = form.Make<QPushButton>("Load_SBP");
+  Button_Speeds = form.Make<QPushButton>("Button_Speeds");
   ConnectSpeedsButton();
 
-  auto* fileSelection = new QGroupBox("File Selection", page);
-  fileSelection->setGeometry(6, 78, 600, 58);
-  Edit_Filename = MakeEdit(fileSelection, "", 10, 24, 490);
-  Button_Browse = MakeButton(fileSelection, "Browse", 508, 22, 84, 28);
+  form.MakeUnnamed("GroupBox_FileSelection");
+  Edit_Filename = form.Make<QLineEdit>("Edit_Filename");
+  Button_Browse = form.Make<QPushButton>("Button_Browse");
 
-  CheckBox_Google_Earth_View = MakeCheck(page, "Google Earth View", 10, 150, 150, false);
-  BitBtn_offline_convert = MakeButton(page, "Log Convert", 160, 144, 126, 30);
-  BitBtn_offline_convert->setToolTip("convert SBP to GPX,KML,NMEA,PLT");
-  Label_convert_statistic = MakeLabel(page, "", 296, 150, 310);
-  Button_Sessions = MakeButton(page, "Sessions", 478, 174, 126, 28);
+  CheckBox_Google_Earth_View = form.Make<QCheckBox>("CheckBox_Google_Earth_View");
+  BitBtn_offline_convert = form.Make<QPushButton>("BitBtn_offline_convert");
+  Label_convert_statistic = form.Make<QLabel>("Label_convert_statistic");
+  // The session library is the Qt window's own: the Windows build has none.
+  Button_Sessions = MakeButton(TabSheet_logdata, "Sessions", 478, 174, 126, 28);
   Button_Sessions->setToolTip("Every downloaded session, its results and your personal bests");
-  CheckBox_split_sbp = MakeCheck(page, "Split sbp", 10, 172, 100, false);
-  CheckBox_split_sbp->hide();
-  CheckBox_splite_track = MakeCheck(page, "Split Log", 160, 172, 100, true);
-  CheckBox_splite_track->hide();
+  CheckBox_split_sbp = form.Make<QCheckBox>("CheckBox_split_sbp");
+  CheckBox_splite_track = form.Make<QCheckBox>("CheckBox_splite_track");
 
-  auto* GroupBox2 = new QGroupBox("Top 10 Speeds", page);
-  GroupBox2->setGeometry(6, 186, 290, 62);
-  Button_TOP10_Read = MakeButton(GroupBox2, "Download", 10, 24, 130, 28);
-  Button_TOP10_Clear = MakeButton(GroupBox2, "Clear", 150, 24, 130, 28);
+  form.MakeUnnamed("GroupBox2");
+  Button_TOP10_Read = form.Make<QPushButton>("Button_TOP10_Read");
+  Button_TOP10_Clear = form.Make<QPushButton>("Button_TOP10_Clear");
 
-  CGauge_uart = new QProgressBar(page);
-  CGauge_uart->setGeometry(310, 206, 296, 28);
-  CGauge_uart->setRange(0, 100);
-  CGauge_uart->setValue(0);
-  CGauge_uart->setAlignment(Qt::AlignCenter);
-  CGauge_uart->setStyleSheet(
-      "QProgressBar { background: red; color: white; border: 1px solid #404040; }"
-      "QProgressBar::chunk { background: navy; }");
+  CGauge_uart = form.Make<QProgressBar>("CGauge_uart");
 }
 
-void TForm1::BuildBrowsePage() {
-  QWidget* page = TabSheet_Browse;
-  StringGrid1 = new QTableView(page);
-  StringGrid1->setGeometry(0, 0, 601, 233);
-  StringGrid1->setToolTip("Double click to view point on map!");
+void TForm1::BuildBrowsePage(FormBuilder& form) {
+  StringGrid1 = form.Make<QTableView>("StringGrid1");
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   StringGrid1->verticalHeader()->setDefaultSectionSize(20);
   StringGrid1->verticalHeader()->hide();
@@ -286,12 +216,8 @@ void TForm1::BuildBrowsePage() {
   StringGrid1->setFont(gridFont);
   StringGrid1->horizontalHeader()->setFont(gridFont);
   StringGrid1->horizontalHeader()->setMinimumSectionSize(16);
-  Edit_StringGrid = MakeEdit(page, "", 0, 238, 500);
-  Edit_StringGrid->setEnabled(false);
-  Edit_StringGrid->setStyleSheet("QLineEdit { background: #d4d0c8; }");
-  BitBtn_MapView = MakeButton(page, "Convert", 508, 236, 93, 28);
-  BitBtn_MapView->setToolTip("convert SBP to KML,PLT,NMEA");
-  BitBtn_MapView->hide();
+  Edit_StringGrid = form.Make<QLineEdit>("Edit_StringGrid");
+  BitBtn_MapView = form.Make<QPushButton>("BitBtn_MapView");
 }
 
 void TForm1::BuildTestPage() {

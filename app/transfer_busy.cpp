@@ -9,33 +9,7 @@ namespace zq37 {
 
 namespace {
 
-QString Running(TForm1::TransferKind kind) {
-  switch (kind) {
-    case TForm1::TransferKind::kLogDownload:
-      return "the log download is running";
-    case TForm1::TransferKind::kTrackDownload:
-      return "the track download is running";
-    case TForm1::TransferKind::kLogClear:
-      return "the watch is erasing its log";
-    case TForm1::TransferKind::kNone:
-      break;
-  }
-  return "the watch is busy with another operation";
-}
-
-QString Caption(TForm1::TransferKind kind) {
-  switch (kind) {
-    case TForm1::TransferKind::kLogDownload:
-      return "Downloading the log...";
-    case TForm1::TransferKind::kTrackDownload:
-      return "Downloading the tracks...";
-    case TForm1::TransferKind::kLogClear:
-      return "Erasing the log...";
-    case TForm1::TransferKind::kNone:
-      break;
-  }
-  return {};
-}
+QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -49,13 +23,10 @@ TForm1::TransferBusy::TransferBusy(TForm1& form, TransferKind kind)
     w->setEnabled(false);
     w->setToolTip(tip);
   }
-  form_.Label_busy->setText(Caption(kind));
+  form_.Label_busy->setText(Text(TransferCaption(kind)));
   form_.Label_busy->show();
-  const bool stoppable = kind != TransferKind::kLogClear;
-  form_.Button_Cancel->setEnabled(stoppable);
-  form_.Button_Cancel->setToolTip(
-      stoppable ? "Stops after the block on its way and keeps what arrived (Esc)"
-                : "The watch erases by itself: the erase cannot be stopped");
+  form_.Button_Cancel->setEnabled(TransferStoppable(kind));
+  form_.Button_Cancel->setToolTip(Text(CancelHint(kind)));
   form_.Button_Cancel->show();
 }
 
@@ -83,13 +54,7 @@ std::vector<QWidget*> TForm1::DeviceControls() const {
           Button5,            Button_debug};
 }
 
-QString TForm1::WhyWaiting() const {
-  QString why = Running(transfer_);
-  if (transfer_ == TransferKind::kLogDownload || transfer_ == TransferKind::kTrackDownload) {
-    why += "; Cancel (Esc) stops it";
-  }
-  return why + ".";
-}
+QString TForm1::WhyWaiting() const { return Text(WhyWaitingText(transfer_)); }
 
 bool TForm1::RefusedWhileBusy(const QString& action) {
   if (!DeviceBusy()) return false;
@@ -98,18 +63,16 @@ bool TForm1::RefusedWhileBusy(const QString& action) {
 }
 
 void TForm1::Button_CancelClick() {
-  if (transfer_ != TransferKind::kLogDownload && transfer_ != TransferKind::kTrackDownload) return;
+  if (!TransferStoppable(transfer_)) return;
   RequestTransferStop(StopCause::kCancel);
   Button_Cancel->setEnabled(false);
-  Label_busy->setText("Stopping after this block...");
+  Label_busy->setText(kStoppingCaption);
 }
 
 void TForm1::RequestExitDuringOperation() {
-  const bool stoppable =
-      transfer_ == TransferKind::kLogDownload || transfer_ == TransferKind::kTrackDownload;
-  if (stoppable && TransferStopRequested() == StopCause::kNone) {
+  if (TransferStoppable(transfer_) && TransferStopRequested() == StopCause::kNone) {
     // No: the download goes on and the window stays.
-    if (!AskYesNo("A download is running. Stop it and keep what arrived?")) return;
+    if (!AskYesNo(kStopDownloadQuestion)) return;
     Button_CancelClick();
   }
   // The exit runs once the operation has returned (DeviceOperation).

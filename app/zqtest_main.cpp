@@ -25,6 +25,7 @@
 #include "app/device_operation.h"
 #include "device/port_settings.h"
 #include "device/version.h"
+#include "form/form_controls.h"
 #include "link/com_port.h"
 #include "link/platform.h"
 #include "link/port_description.h"
@@ -37,7 +38,6 @@ namespace {
 using Widgets = std::initializer_list<QWidget*>;
 
 constexpr int kTimerIntervalMs = 1000;
-constexpr const char* kApplicationTitle = "ZQ37 Utility";
 
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

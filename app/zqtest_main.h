@@ -19,6 +19,7 @@
 #include "device/service_commands.h"
 #include "device/settings_store.h"
 #include "export/track_jobs.h"
+#include "form/transfer_texts.h"
 #include "link/port_list.h"
 #include "logdata/sbp_header.h"
 #include "link/ui.h"
@@ -39,6 +40,7 @@ class QTimer;
 
 namespace zq37 {
 
+class FormBuilder;
 class SessionsWindow;
 
 class TForm1 : public QWidget, public Ui, public ConnectionView {
@@ -146,7 +148,7 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
 
   // The transfers the window shows as running, with a Cancel for the two
   // downloads (transfer_busy.cpp).
-  enum class TransferKind { kNone, kLogDownload, kTrackDownload, kLogClear };
+  using TransferKind = ::zq37::TransferKind;
   TransferKind RunningTransfer() const { return transfer_; }
   // "Cancel" (and Esc): the running download stops after the block on its
   // way and keeps what arrived.
@@ -328,11 +330,11 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void RequestExitDuringOperation();
 
   void BuildControls();
-  void BuildTopArea();
-  void BuildSettingsPage();
-  void BuildLogDataPage();
+  void BuildTopArea(FormBuilder& form);
+  void BuildSettingsPage(FormBuilder& form);
+  void BuildLogDataPage(FormBuilder& form);
   void ConnectSpeedsButton();
-  void BuildBrowsePage();
+  void BuildBrowsePage(FormBuilder& form);
   void ShowPointTableColumns();
   QString ChooseSbpFile();
   void BuildTestPage();

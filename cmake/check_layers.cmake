@@ -1,7 +1,7 @@
 # Fails the build when code outside app/ reaches for the window: an include of
 # an app/ header or of Qt. The core and zq37 build without Qt, and for Windows.
 # Run as: cmake -DROOT=<source dir> -DSTAMP=<file> -P check_layers.cmake
-set(core_dirs link logdata device export analysis library cli sim naming)
+set(core_dirs link logdata device export analysis library cli sim naming form win32)
 set(offences "")
 foreach(dir IN LISTS core_dirs)
   file(GLOB_RECURSE sources "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")

@@ -127,8 +127,11 @@ ProgramResult RunProgram(const ProgramRun& run) {
       return result;
     }
   }
-  const WindowsProgram program =
-      FindWindowsProgram(run.arguments[0], Utf8FromUtf16(EnvironmentValue(L"PATH")), IsFile);
+  const std::string searchPath = ProgramSearchPath(
+      run.arguments[0], Utf8FromUtf16(EnvironmentValue(L"PATH")),
+      {Utf8FromUtf16(EnvironmentValue(L"ProgramFiles")),
+       Utf8FromUtf16(EnvironmentValue(L"ProgramFiles(x86)"))});
+  const WindowsProgram program = FindWindowsProgram(run.arguments[0], searchPath, IsFile);
   if (!program.error.empty()) {
     result.startError = program.error;
     return result;

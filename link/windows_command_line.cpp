@@ -114,4 +114,20 @@ WindowsProgram FindWindowsProgram(std::string_view name, std::string_view pathVa
   return {"", shown + " not found on PATH"};
 }
 
+std::string ProgramSearchPath(std::string_view name, std::string_view pathVariable,
+                              const std::vector<std::string>& programFilesFolders) {
+  std::string path(pathVariable);
+  std::string program;
+  for (char c : name) program += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (program != "gpsbabel" && program != "gpsbabel.exe") return path;
+  for (const std::string& folder : programFilesFolders) {
+    if (folder.empty()) continue;
+    if (!path.empty()) path += ';';
+    path += folder;
+    if (folder.back() != '\\') path += '\\';
+    path += "GPSBabel";
+  }
+  return path;
+}
+
 }  // namespace zq37

@@ -41,4 +41,11 @@ struct WindowsProgram {
 WindowsProgram FindWindowsProgram(std::string_view name, std::string_view pathVariable,
                                   const std::function<bool(const std::string&)>& isFile);
 
+// The folders to look for `name` in: the PATH value, and for GPSBabel after it
+// the folder its installer uses under each Program Files folder given (the
+// values of ProgramFiles and ProgramFiles(x86); empty ones are skipped), since
+// that installer does not add its folder to PATH.
+std::string ProgramSearchPath(std::string_view name, std::string_view pathVariable,
+                              const std::vector<std::string>& programFilesFolders);
+
 }  // namespace zq37

@@ -75,5 +75,24 @@ TEST(FindWindowsProgram, AbsolutePathFoldersOnlyAndNoBatchFiles) {
   }
 }
 
+TEST(ProgramSearchPath, GpsBabelIsAlsoLookedForWhereItsInstallerPutsIt) {
+  const std::vector<std::string> programFiles = {"C:\\Program Files", "",
+                                                 "C:\\Program Files (x86)\\"};
+  EXPECT_EQ(ProgramSearchPath("GPSBabel.exe", "C:\\Tools", programFiles),
+            "C:\\Tools;C:\\Program Files\\GPSBabel;C:\\Program Files (x86)\\GPSBabel");
+  EXPECT_EQ(ProgramSearchPath("gpsbabel", "", {"C:\\Program Files"}),
+            "C:\\Program Files\\GPSBabel");
+  // Other programs are looked for on PATH alone.
+  EXPECT_EQ(ProgramSearchPath("sed_kml_gpsname", "C:\\Tools", programFiles), "C:\\Tools");
+  // Found there by the search that PATH alone would fail.
+  const auto isFile = [](const std::string& f) {
+    return f == "C:\\Program Files (x86)\\GPSBabel\\gpsbabel.exe";
+  };
+  EXPECT_EQ(FindWindowsProgram("gpsbabel", ProgramSearchPath("gpsbabel", "C:\\Tools", programFiles),
+                               isFile)
+                .path,
+            "C:\\Program Files (x86)\\GPSBabel\\gpsbabel.exe");
+}
+
 }  // namespace
 }  // namespace zq37

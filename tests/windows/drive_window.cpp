@@ -1,0 +1,240 @@
+// Drives a running zq37util.exe through its window's messages, as a user's
+// clicks would: connect to the watch on a COM port, download its log, open
+// its "Speeds", cancel a second download, load a log of 262,144 records into
+// "Browse", disconnect and exit. Controls are
+// found by the names of the form's description.
+//
+//   drive_window.exe PORT DOWNLOAD_SBP BIG_SBP SHOT_DIR
+//
+// At each page worth a picture it prints "shot NAME" and waits for the file
+// SHOT_DIR\NAME.done (the test script takes the screenshot meanwhile).
+// Exit status 0 when every step did what it should; 1 with a line that says
+// which step failed.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "win32/control_ids.h"
+
+namespace {
+
+constexpr uint32_t kBigLogRecords = 262144;
+constexpr size_t kRecordSize = 32;
+constexpr size_t kHeaderSize = 64;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::printf("FAILED: %s\n", what.c_str());
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+struct Search {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchId(HWND hwnd, LPARAM l) {
+  auto* search = reinterpret_cast<Search*>(l);
+  if (GetDlgCtrlID(hwnd) != search->id) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+class Window {
+ public:
+  explicit Window(HWND main) : main_(main) {}
+
+  HWND Control(const char* name) const {
+    Search search{zq37::ControlId(name), nullptr};
+    EnumChildWindows(main_, MatchId, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Fail(std::string("no control ") + name + " in the window");
+    return search.found;
+  }
+  // A click as the button reports it; returns once the handler has run.
+  void Click(const char* name, UINT timeoutMs = 300000) const {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(main_, WM_COMMAND, MAKEWPARAM(zq37::ControlId(name), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(Control(name)), SMTO_NORMAL, timeoutMs,
+                             &result)) {
+      Fail(std::string(name) + " did not return within " + std::to_string(timeoutMs) + " ms");
+    }
+  }
+  // A click whose handler waits for the user (a dialog): returns at once.
+  void ClickLater(const char* name) const {
+    PostMessageW(main_, WM_COMMAND, MAKEWPARAM(zq37::ControlId(name), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Control(name)));
+  }
+  std::string Text(HWND hwnd) const {
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    return std::string(text.begin(), text.end());  // the texts checked are ASCII
+  }
+  std::string Text(const char* name) const { return Text(Control(name)); }
+  void SetText(const char* name, const std::string& text) const {
+    const std::wstring wide(text.begin(), text.end());
+    SendMessageW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  }
+  // The next page, as the Right key in the page control chooses it.
+  void NextPage() const {
+    SendMessageW(Control("PageControl"), WM_KEYDOWN, VK_RIGHT, 0);
+    Sleep(300);
+  }
+  HWND main() const { return main_; }
+
+ private:
+  HWND main_;
+};
+
+void Shot(const std::string& dir, const char* name) {
+  std::printf("shot %s\n", name);
+  std::fflush(stdout);
+  const std::string done = dir + "\\" + name + ".done";
+  for (int i = 0; i < 600; ++i) {
+    if (GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    Sleep(100);
+  }
+  Fail(std::string("no screenshot ") + name + " within 60 s");
+}
+
+HWND WaitForWindow(const wchar_t* className, HWND owner, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    for (HWND w = FindWindowW(className, nullptr); w != nullptr;
+         w = FindWindowExW(nullptr, w, className, nullptr)) {
+      if (owner == nullptr || GetWindow(w, GW_OWNER) == owner) return w;
+    }
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+// The downloaded log's records repeated up to 262,144: a file of 8 MiB, the
+// most a log holds and the loader reads (so no header in front).
+void WriteBigLog(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  const std::vector<char> log{std::istreambuf_iterator<char>(in), {}};
+  if (log.size() < kHeaderSize + kRecordSize) Fail(from + " holds no records");
+  const size_t records = (log.size() - kHeaderSize) / kRecordSize;
+  std::ofstream out(to, std::ios::binary);
+  for (uint32_t r = 0; r < kBigLogRecords; ++r) {
+    out.write(log.data() + kHeaderSize + (r % records) * kRecordSize, kRecordSize);
+  }
+  if (!out.flush()) Fail("cannot write " + to);
+}
+
+bool WaitFor(int seconds, auto condition) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (condition()) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: drive_window PORT DOWNLOAD_SBP BIG_SBP SHOT_DIR\n");
+    return 2;
+  }
+  const std::string port = argv[1], download = argv[2], big = argv[3], shots = argv[4];
+  HWND main = WaitForWindow(L"ZQ37UtilWindow", nullptr, 60);
+  if (main == nullptr) Fail("zq37util.exe showed no window within 60 s");
+  const Window w(main);
+  Sleep(500);
+
+  w.SetText("ComboBox_COM", port);
+  w.Click("BitBtn_connect");
+  if (w.Text("BitBtn_connect") != "Disconnect")
+    Fail("Connect left the button at " + w.Text("BitBtn_connect"));
+  const std::string title = w.Text(main);
+  if (title.find("ZQ37 UTIL") != 0 || title.find("::") == std::string::npos) {
+    Fail("the connected window's title is \"" + title + "\"");
+  }
+  std::printf("connected: %s\n", title.c_str());
+  Shot(shots, "settings");
+
+  w.NextPage();
+  w.SetText("Edit_Filename", download);
+  w.Click("Button_downloadlog");
+  const std::string memo = w.Text("Memo_MP");
+  if (memo.find("===Summary===") == std::string::npos)
+    Fail("no summary line in the memo:\n" + memo);
+  if (GetFileAttributesA(download.c_str()) == INVALID_FILE_ATTRIBUTES) Fail("no file " + download);
+  std::printf("downloaded %s\n", download.c_str());
+  Shot(shots, "logdata");
+
+  // "Speeds" of the file just downloaded (still in the file box).
+  w.Click("Button_Speeds", 60000);
+  HWND speeds = WaitForWindow(L"ZQ37Speeds", main, 20);
+  if (speeds == nullptr) Fail("Speeds opened no window");
+  const std::string speedsTitle = w.Text(speeds);
+  if (speedsTitle != "Speeds - " + download) Fail("the Speeds window's title is " + speedsTitle);
+  std::printf("Speeds window: %s\n", speedsTitle.c_str());
+  Shot(shots, "speeds");
+  PostMessageW(speeds, WM_CLOSE, 0, 0);
+  if (!WaitFor(10, [&] { return !IsWindow(speeds); })) Fail("the Speeds window did not close");
+
+  // Cancel while a download runs: it stops after the block on its way and
+  // keeps what arrived as <name>.partial, with nothing under the name.
+  const std::string cancelled = download.substr(0, download.size() - 4) + "-cancelled.sbp";
+  w.SetText("Edit_Filename", cancelled);
+  w.ClickLater("Button_downloadlog");
+  HWND cancel = w.Control("Button_Cancel");
+  if (!WaitFor(20, [&] { return IsWindowVisible(cancel) && IsWindowEnabled(cancel); })) {
+    Fail("no Cancel showed while the download ran");
+  }
+  w.Click("Button_Cancel");
+  if (!WaitFor(30, [&] { return !IsWindowVisible(cancel); }))
+    Fail("the cancelled download went on");
+  if (GetFileAttributesA(cancelled.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    Fail("a cancelled download left " + cancelled);
+  }
+  if (GetFileAttributesA((cancelled + ".partial").c_str()) == INVALID_FILE_ATTRIBUTES) {
+    Fail("a cancelled download kept no " + cancelled + ".partial");
+  }
+  std::printf("cancelled: %s.partial kept\n", cancelled.c_str());
+
+  WriteBigLog(download, big);
+  w.ClickLater("Load_SBP");
+  HWND dialog = WaitForWindow(L"#32770", main, 20);
+  if (dialog == nullptr) Fail("Load SBP showed no file dialog");
+  for (int box : {0x47c /* cmb13 */, 0x480 /* edt1 */}) {
+    if (HWND name = GetDlgItem(dialog, box)) {
+      const std::wstring wide(big.begin(), big.end());
+      SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+  }
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  HWND list = w.Control("StringGrid1");
+  if (!WaitFor(30, [&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == kBigLogRecords; })) {
+    Fail("Browse shows " + std::to_string(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) +
+         " rows, not " + std::to_string(kBigLogRecords));
+  }
+  const std::string loaded = "points=" + std::to_string(kBigLogRecords);
+  if (!WaitFor(10, [&] { return w.Text("Memo_MP").find(loaded) != std::string::npos; })) {
+    Fail("no line says " + loaded);
+  }
+  std::printf("Browse shows %u rows\n", kBigLogRecords);
+  w.NextPage();
+  Shot(shots, "browse");
+
+  w.Click("BitBtn_connect");
+  if (w.Text("BitBtn_connect") != "Connect")
+    Fail("Disconnect left the button at " + w.Text("BitBtn_connect"));
+  w.ClickLater("BitBtn_Exit");
+  if (!WaitFor(20, [&] { return !IsWindow(main); })) Fail("Exit left the window open");
+  std::printf("PASSED\n");
+  return 0;
+}

@@ -1,0 +1,91 @@
+// The two pictures of the Win32 "Speeds" window, drawn with GDI: the track
+// coloured by speed (blue slow, through green and yellow, to red at the
+// fastest) with the selected stretches drawn over it, and the speed plot
+// (knots over minutes) with the results marked as bars at their mean speed.
+// The plot's wheel zooms about the pointer and dragging pans, as in the Qt
+// window. Each is a child window of a class of its own.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "analysis/clean_samples.h"
+
+namespace zq37 {
+
+// Registers the window classes of both views; false when that failed.
+bool RegisterSpeedViewClasses(HINSTANCE instance);
+
+class SpeedTrack {
+ public:
+  SpeedTrack(const std::vector<analysis::Sample>& samples,
+             const std::vector<analysis::Segment>& segments);
+  // Makes the view as a child of parent.
+  HWND Create(HWND parent, HINSTANCE instance);
+  using Stretches = std::vector<std::pair<size_t, size_t>>;
+  // Stretches of samples (first, last) drawn highlighted; none for empty.
+  void Highlight(Stretches stretches);
+
+  // The window procedure of the view's class.
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+
+ private:
+  void Paint(HDC dc, const RECT& area);
+  POINT Project(const analysis::Sample& s) const;
+
+  const std::vector<analysis::Sample>& samples_;
+  const std::vector<analysis::Segment>& segments_;
+  double minEast_ = 0, maxEast_ = 1, minNorth_ = 0, maxNorth_ = 1;
+  double eastScale_ = 1;  // cosine of the mean latitude
+  double topSpeed_ = 1;
+  double pixelsPerUnit_ = 1;
+  double offsetX_ = 0, offsetY_ = 0;
+  Stretches highlight_;
+  HWND hwnd_ = nullptr;
+};
+
+class SpeedPlot {
+ public:
+  struct Marker {
+    int64_t startMs = 0;
+    int64_t endMs = 0;
+    double speed = 0;  // m/s
+    COLORREF colour = 0;
+  };
+  explicit SpeedPlot(const std::vector<analysis::Sample>& samples);
+  HWND Create(HWND parent, HINSTANCE instance);
+  void SetMarkers(std::vector<Marker> markers) { markers_ = std::move(markers); }
+  // Draws these markers (indices into SetMarkers' list) bold; a single one
+  // is also shaded.
+  void SelectMarkers(std::vector<int> indices);
+  // Shows this span of the log (clamped to the log's own span).
+  void ShowSpan(int64_t fromMs, int64_t toMs);
+  void ShowAll() { ShowSpan(firstMs_, lastMs_); }
+
+  // The window procedure of the view's class.
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+
+ private:
+  void Paint(HDC dc, const RECT& area);
+  RECT PlotArea() const;
+  int X(int64_t ms, const RECT& plot) const;
+  int Y(double knots, const RECT& plot) const;
+
+  const std::vector<analysis::Sample>& samples_;
+  int64_t firstMs_ = 0, lastMs_ = 0, fromMs_ = 0, toMs_ = 0;
+  double topKnots_ = 10;
+  std::vector<Marker> markers_;
+  std::vector<int> selected_;
+  bool dragging_ = false;
+  int dragFromX_ = 0;
+  int64_t dragFromMs_ = 0, dragToMs_ = 0;
+  HWND hwnd_ = nullptr;
+};
+
+}  // namespace zq37

@@ -1,0 +1,323 @@
+#include "win32/speeds_window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cwchar>
+
+#include "analysis/results_table.h"
+#include "analysis/utc_millis.h"
+#include "link/safe_file.h"
+#include "link/win32_text.h"
+
+namespace zq37 {
+
+namespace {
+
+constexpr const wchar_t* kSpeedsClass = L"ZQ37Speeds";
+enum ChildId { kTableId = 1, kCopyId, kSaveId, kShowAllId };
+// A little room on both sides of a result shown in the plot.
+constexpr double kZoomMargin = 0.25;
+
+// Each result's colour in the table, on the plot and nowhere else.
+COLORREF ResultColour(const std::string& k) {
+  if (k == "2s") return RGB(220, 30, 30);
+  if (k == "10s") return RGB(240, 120, 0);
+  if (k == "5x10s") return RGB(150, 110, 0);
+  if (k.rfind("10s_run", 0) == 0) return RGB(200, 160, 40);
+  if (k == "500m") return RGB(0, 150, 60);
+  if (k == "nm") return RGB(0, 120, 160);
+  if (k == "alpha500") return RGB(150, 0, 180);
+  if (k == "1h") return RGB(90, 90, 90);
+  return RGB(160, 160, 160);
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Summary(const analysis::CleanLog& log) {
+  const analysis::DiscardCounts& d = log.discarded;
+  return std::to_string(log.recordCount) + " records, " + std::to_string(log.samples.size()) +
+         " used. Left out: " + std::to_string(d.badTime) + " impossible time, " +
+         std::to_string(d.poorHdop) + " HDOP over 5, " + std::to_string(d.fewSatellites) +
+         " fewer than 5 satellites, " + std::to_string(d.spikes) + " spikes. Log cut at " +
+         std::to_string(log.gaps) + " gaps, " + std::to_string(log.timeSteps) +
+         " repeated or backward times, " + std::to_string(log.trackBreaks) + " track breaks.";
+}
+
+HWND Child(HWND parent, const wchar_t* cls, const std::string& text, DWORD style, int id,
+           HFONT font) {
+  HWND child = CreateWindowExW(0, cls, Utf16FromUtf8(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                               0, 0, 10, 10, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+
+}  // namespace
+
+SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis)
+    : analysis_(std::move(analysis)),
+      rows_(analysis::ResultRows(analysis_.results)),
+      track_(analysis_.log.samples, analysis_.log.segments),
+      plot_(analysis_.log.samples) {}
+
+SpeedsWindow::~SpeedsWindow() {
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+bool SpeedsWindow::Open(analysis::SpeedAnalysis analysis, const std::string& path, HWND owner) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  static const bool registered = [instance] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kSpeedsClass;
+    return RegisterClassW(&wc) != 0 && RegisterSpeedViewClasses(instance);
+  }();
+  if (!registered) return false;
+  auto* window = new SpeedsWindow(std::move(analysis));
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  HWND hwnd =
+      CreateWindowExW(0, kSpeedsClass, Utf16FromUtf8("Speeds - " + path).c_str(),
+                      WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, MulDiv(1000, dpi, 96),
+                      MulDiv(720, dpi, 96), owner, nullptr, instance, window);
+  if (hwnd == nullptr) {
+    delete window;
+    return false;
+  }
+  ShowWindow(hwnd, SW_SHOW);
+  return true;
+}
+
+LRESULT CALLBACK SpeedsWindow::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* window = static_cast<SpeedsWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    window->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  auto* window = reinterpret_cast<SpeedsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (window == nullptr) return DefWindowProcW(hwnd, message, w, l);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    delete window;
+    return DefWindowProcW(hwnd, message, w, l);
+  }
+  return window->Handle(message, w, l);
+}
+
+LRESULT SpeedsWindow::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_CREATE:
+      MakeChildren();
+      return 0;
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(w) == kCopyId) CopyResults();
+      if (LOWORD(w) == kSaveId) SaveResultsCsv();
+      if (LOWORD(w) == kShowAllId) plot_.ShowAll();
+      return 0;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(l);
+      if (header->hwndFrom != table_) break;
+      if (header->code == NM_CUSTOMDRAW) {
+        return ColourResultNames(reinterpret_cast<NMLVCUSTOMDRAW*>(l));
+      }
+      if (header->code == LVN_ITEMCHANGED) {
+        const auto* change = reinterpret_cast<NMLISTVIEW*>(l);
+        if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED)) {
+          SelectResult(change->iItem);
+        }
+      }
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, w, l);
+}
+
+void SpeedsWindow::MakeChildren() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  table_ = Child(hwnd_, WC_LISTVIEWW, "",
+                 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, kTableId,
+                 font_);
+  SendMessageW(table_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  trackView_ = track_.Create(hwnd_, instance);
+  plotView_ = plot_.Create(hwnd_, instance);
+  // A plot without a single fix would show only an axis from 1970.
+  noFixes_ =
+      Child(hwnd_, L"STATIC", "No usable fixes in this log", SS_CENTER | SS_CENTERIMAGE, 0, font_);
+  summary_ = Child(hwnd_, L"STATIC", Summary(analysis_.log), SS_LEFT, 0, font_);
+  copy_ = Child(hwnd_, L"BUTTON", "Copy", BS_PUSHBUTTON | WS_TABSTOP, kCopyId, font_);
+  save_ =
+      Child(hwnd_, L"BUTTON", "Save CSV\xE2\x80\xA6", BS_PUSHBUTTON | WS_TABSTOP, kSaveId, font_);
+  showAll_ = Child(hwnd_, L"BUTTON", "Whole log", BS_PUSHBUTTON | WS_TABSTOP, kShowAllId, font_);
+  const bool nothingToPlot = analysis_.log.samples.empty();
+  ShowWindow(plotView_, nothingToPlot ? SW_HIDE : SW_SHOW);
+  ShowWindow(noFixes_, nothingToPlot ? SW_SHOW : SW_HIDE);
+  EnableWindow(showAll_, !nothingToPlot);
+  FillTable();
+}
+
+void SpeedsWindow::FillTable() {
+  const char* headings[] = {"Result", "kn", "km/h", "Start (UTC)", "End (UTC)", "Distance (m)"};
+  const int widths[] = {150, 70, 70, 170, 170, 90};
+  for (int c = 0; c < 6; ++c) {
+    std::wstring text = Utf16FromUtf8(headings[c]);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = c > 0 && c != 3 && c != 4 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.cx = widths[c];
+    column.pszText = text.data();
+    SendMessageW(table_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+  }
+  std::vector<SpeedPlot::Marker> markers;
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    const analysis::WindowResult& w = *rows_[r].result;
+    std::vector<std::string> cells = {rows_[r].label, "-", "-", "", "", ""};
+    if (w.found) {
+      cells = {rows_[r].label,
+               Fixed(analysis::ToKnots(w.speed), 3),
+               Fixed(analysis::ToKmh(w.speed), 3),
+               analysis::FormatUtcMillis(w.startMs),
+               analysis::FormatUtcMillis(w.endMs),
+               Fixed(w.distance, 1)};
+    }
+    for (int c = 0; c < 6; ++c) {
+      std::wstring text = Utf16FromUtf8(cells[static_cast<size_t>(c)]);
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(r);
+      item.iSubItem = c;
+      item.pszText = text.data();
+      SendMessageW(table_, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, r,
+                   reinterpret_cast<LPARAM>(&item));
+    }
+    // The distance sailed spans the whole log, and the 5 x 10 s are their
+    // five runs: they get no bar of their own on the plot.
+    const std::string key = rows_[r].key;
+    const bool marked = w.found && key != "distance" && key != "5x10s";
+    markerOfRow_.push_back(marked ? static_cast<int>(markers.size()) : -1);
+    if (marked) markers.push_back({w.startMs, w.endMs, w.speed, ResultColour(key)});
+  }
+  plot_.SetMarkers(std::move(markers));
+}
+
+LRESULT SpeedsWindow::ColourResultNames(NMLVCUSTOMDRAW* draw) {
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      const size_t row = draw->nmcd.dwItemSpec;
+      draw->clrText = draw->iSubItem == 0 && row < rows_.size() ? ResultColour(rows_[row].key)
+                                                                : GetSysColor(COLOR_WINDOWTEXT);
+      return CDRF_DODEFAULT;
+    }
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
+
+void SpeedsWindow::Layout() {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int gap = 6, buttonW = 90, buttonH = 28;
+  const int w = client.right, h = client.bottom;
+  const int bottomH = 44;
+  const int topH = (h - bottomH - 3 * gap) * 45 / 100;
+  const int tableW = (w - 3 * gap) * 68 / 100;
+  MoveWindow(table_, gap, gap, tableW, topH, TRUE);
+  MoveWindow(trackView_, 2 * gap + tableW, gap, w - 3 * gap - tableW, topH, TRUE);
+  const int plotTop = 2 * gap + topH;
+  const int plotH = h - plotTop - bottomH - gap;
+  MoveWindow(plotView_, gap, plotTop, w - 2 * gap, plotH, TRUE);
+  MoveWindow(noFixes_, gap, plotTop, w - 2 * gap, plotH, TRUE);
+  const int rowTop = h - bottomH + (bottomH - buttonH) / 2;
+  MoveWindow(summary_, gap, h - bottomH, w - 4 * gap - 3 * buttonW - 3 * gap, bottomH - gap, TRUE);
+  MoveWindow(copy_, w - 3 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
+  MoveWindow(save_, w - 2 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
+  MoveWindow(showAll_, w - (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
+}
+
+void SpeedsWindow::SelectResult(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  const auto r = static_cast<size_t>(row);
+  const analysis::WindowResult& w = *rows_[r].result;
+  const bool fiveRuns = rows_[r].result == &analysis_.results.fiveBy10s;
+  std::vector<int> markers = {markerOfRow_[r]};
+  if (fiveRuns) {
+    // Its five runs follow it in the table.
+    markers.clear();
+    for (size_t run = 1; run <= analysis::kFiveRunCount; ++run)
+      markers.push_back(markerOfRow_[r + run]);
+  }
+  plot_.SelectMarkers(markers);
+  if (!w.found) {
+    track_.Highlight({});
+    return;
+  }
+  const auto margin = static_cast<int64_t>(static_cast<double>(w.endMs - w.startMs) * kZoomMargin);
+  plot_.ShowSpan(w.startMs - margin, w.endMs + margin);
+  SpeedTrack::Stretches stretches;
+  if (fiveRuns) {
+    for (const analysis::WindowResult& run : analysis_.results.fiveRuns) {
+      stretches.push_back({run.first, run.last});
+    }
+  } else {
+    stretches.push_back({w.first, w.last});
+  }
+  track_.Highlight(std::move(stretches));
+}
+
+void SpeedsWindow::CopyResults() {
+  const std::wstring text = Utf16FromUtf8(analysis::ResultsTable(analysis_.results, '\t'));
+  if (!OpenClipboard(hwnd_)) return;
+  EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    std::wmemcpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+}
+
+void SpeedsWindow::SaveResultsCsv() {
+  std::wstring file(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = hwnd_;
+  dialog.lpstrFilter = L"CSV files (*.csv)\0*.csv\0";
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrDefExt = L"csv";
+  dialog.lpstrTitle = L"Save CSV";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&dialog)) return;
+  file.resize(std::wcslen(file.c_str()));
+  std::string why;
+  if (!WriteFileSafely(Utf8FromUtf16(file), analysis::ResultsTable(analysis_.results, ','), &why)) {
+    const std::string text =
+        "The results were not saved: " + why + ". Choose a folder you can write to and save again.";
+    MessageBoxW(hwnd_, Utf16FromUtf8(text).c_str(), L"Save CSV", MB_OK | MB_ICONWARNING);
+  }
+}
+
+}  // namespace zq37
