@@ -90,11 +90,12 @@ int FetchByte(ComPort* port) {
   return byte;
 }
 
-void PollOnce() {
+void PollOnce(uint32_t waitMicros) {
   ComPort* port = activePort;
   if (port == nullptr || !port->channel) return;
   const size_t want = std::min<uint32_t>(port->readChunkSize, port->chunkCapacity);
-  const int got = port->channel->Read(port->chunk, want);
+  const int got = waitMicros < 1000 ? port->channel->ReadWithin(port->chunk, want, waitMicros)
+                                    : port->channel->Read(port->chunk, want);
   if (got < 0) {
     port->farSideGone = true;
     return;
@@ -132,7 +133,11 @@ void PollPortUntil(uint64_t end) {
       if (now < end) clock.SleepMs(static_cast<uint32_t>((end - now + 999) / 1000));
       return;
     }
-    PollOnce();
+    // The last read ends with the poll, not up to a millisecond after it:
+    // every response wait starts with a poll, so an overrun here delays
+    // every block of a download.
+    const uint64_t now = clock.NowMicros();
+    PollOnce(end > now ? static_cast<uint32_t>(std::min<uint64_t>(end - now, 1000)) : 0);
   } while (clock.NowMicros() < end);
 }
 

@@ -63,8 +63,9 @@ bool WritePort(ComPort* port, const uint8_t* bytes, uint16_t count);
 void ResetReceive(ComPort* port);
 // Next received byte 0..255, kRingEmpty, or kRingGap once after an overrun.
 int FetchByte(ComPort* port);
-// One read call on activePort into the ring.
-void PollOnce();
+// One read call on activePort into the ring, waiting at most waitMicros for
+// bytes when that is under the channel's usual millisecond.
+void PollOnce(uint32_t waitMicros = 1000);
 // Reads from activePort for ms milliseconds without parsing; at least once.
 void PollPort(uint16_t ms);
 // The same, until the clock reads `endMicros`.

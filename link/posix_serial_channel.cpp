@@ -222,6 +222,14 @@ int MsUntil(SteadyTime deadline) {
   return static_cast<int>(std::min<int64_t>(ms, INT32_MAX));
 }
 
+// Whole milliseconds left, rounded down.
+int WholeMsUntil(SteadyTime deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+  const auto ms = std::chrono::floor<std::chrono::milliseconds>(left).count();
+  return static_cast<int>(std::min<int64_t>(ms, INT32_MAX));
+}
+
 class PosixSerialChannel final : public SerialChannel {
  public:
   PosixSerialChannel(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
@@ -239,8 +247,19 @@ class PosixSerialChannel final : public SerialChannel {
   }
 
   int Read(uint8_t* buffer, size_t max) override {
+    return ReadUntil(buffer, max, std::chrono::steady_clock::now() + kReadWindow, MsUntil);
+  }
+
+  int ReadWithin(uint8_t* buffer, size_t max, uint32_t waitMicros) override {
+    // poll() counts whole milliseconds: less than one left is no wait at all.
+    return ReadUntil(buffer, max,
+                     std::chrono::steady_clock::now() + std::chrono::microseconds(waitMicros),
+                     WholeMsUntil);
+  }
+
+ private:
+  int ReadUntil(uint8_t* buffer, size_t max, SteadyTime deadline, int (*waitFor)(SteadyTime)) {
     if (max == 0) return 0;
-    const SteadyTime deadline = std::chrono::steady_clock::now() + kReadWindow;
     size_t got = 0;
     for (;;) {
       const ssize_t n = ::read(fd_, buffer + got, max - got);
@@ -257,7 +276,7 @@ class PosixSerialChannel final : public SerialChannel {
         // USB port reports EIO): the link can only treat it as gone.
         return got > 0 ? static_cast<int>(got) : -1;
       }
-      const int waitMs = MsUntil(deadline);
+      const int waitMs = waitFor(deadline);
       if (waitMs == 0) return static_cast<int>(got);
       pollfd p{fd_, POLLIN, 0};
       const int ready = poll(&p, 1, waitMs);
@@ -273,6 +292,7 @@ class PosixSerialChannel final : public SerialChannel {
     }
   }
 
+ public:
   int Write(const uint8_t* data, size_t n) override {
     const int64_t budgetMs =
         std::max<int64_t>(kWriteMinMs, kWriteBaseMs + static_cast<int64_t>(n));

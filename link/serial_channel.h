@@ -18,6 +18,13 @@ class SerialChannel {
   // after about 1 ms with whatever arrived by then (possibly 0). Returns -1 when
   // the far side is gone (device unplugged); a failed read adds no bytes.
   virtual int Read(uint8_t* buffer, size_t max) = 0;
+  // The same, but waiting at most waitMicros (under 1 ms) for bytes not yet
+  // there, so that a poll that must end at a given time does not overrun it
+  // by a whole read. A channel that cannot wait that briefly reads as usual.
+  virtual int ReadWithin(uint8_t* buffer, size_t max, uint32_t waitMicros) {
+    (void)waitMicros;
+    return Read(buffer, max);
+  }
   // Write all bytes or fail within a bounded time: returns the count written,
   // which is less than n when the port refused or stalled.
   virtual int Write(const uint8_t* data, size_t n) = 0;
