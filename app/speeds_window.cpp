@@ -12,13 +12,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "analysis/log_file_analysis.h"
 #include "analysis/results_table.h"
 #include "analysis/utc_millis.h"
 #include "app/speed_plot.h"
 #include "app/speed_track_view.h"
 #include "app/zqtest_main.h"
 #include "link/safe_file.h"
-#include "logdata/sbp_loader.h"
 
 namespace zq37 {
 
@@ -221,24 +221,10 @@ void TForm1::Button_SpeedsClick() {
     ShowMessage("Choose an SBP file first.");
     return;
   }
-  const SbpFileImage image = LoadSbpFile(path.toStdString());
-  if (image.result != kSbpLoadOk) {
-    AppendMemoLine(LoadFailureLine(path.toStdString(), image));
-    ShowMessage("Load SBP failed!");
-    return;
-  }
-  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) {
-    AppendMemoLine(NotALogWarning(path.toStdString()));
-  }
-  SetBusyCursor(true);
-  analysis::SpeedAnalysis analysis = analysis::AnalyseSbpBytes(image.bytes.data(), image.byteCount);
-  SetBusyCursor(false);
-  if (image.truncated) {
-    AppendMemoLine("The file is larger than " + std::to_string(kMaxSbpFileBytes) +
-                   " bytes: only the first " + std::to_string(kMaxSbpFileBytes) +
-                   " bytes were analysed.");
-  }
-  auto* window = new SpeedsWindow(std::move(analysis), path, this);
+  std::optional<analysis::SpeedAnalysis> analysis =
+      analysis::AnalyseLogFile(*this, path.toStdString());
+  if (!analysis) return;
+  auto* window = new SpeedsWindow(std::move(*analysis), path, this);
   window->show();
 }
 

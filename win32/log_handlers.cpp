@@ -5,6 +5,7 @@
 // download can be cancelled between two blocks.
 #include <cwchar>
 
+#include "analysis/log_file_analysis.h"
 #include "device/device_settings.h"
 #include "export/export_counters.h"
 #include "export/sbp_export.h"
@@ -169,22 +170,9 @@ void MainWindow::Button_SpeedsClick() {
     ShowMessage("Choose an SBP file first.");
     return;
   }
-  const SbpFileImage image = LoadSbpFile(path);
-  if (image.result != kSbpLoadOk) {
-    AppendMemoLine(LoadFailureLine(path, image));
-    ShowMessage("Load SBP failed!");
-    return;
-  }
-  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) AppendMemoLine(NotALogWarning(path));
-  SetBusyCursor(true);
-  analysis::SpeedAnalysis analysis = analysis::AnalyseSbpBytes(image.bytes.data(), image.byteCount);
-  SetBusyCursor(false);
-  if (image.truncated) {
-    AppendMemoLine("The file is larger than " + std::to_string(kMaxSbpFileBytes) +
-                   " bytes: only the first " + std::to_string(kMaxSbpFileBytes) +
-                   " bytes were analysed.");
-  }
-  if (!SpeedsWindow::Open(std::move(analysis), path, hwnd_)) {
+  std::optional<analysis::SpeedAnalysis> analysis = analysis::AnalyseLogFile(*this, path);
+  if (!analysis) return;
+  if (!SpeedsWindow::Open(std::move(*analysis), path, hwnd_)) {
     ShowMessage("The Speeds window could not be opened. Close other programs and try again.");
   }
 }
