@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_summary.h"
 #include "library/library_open.h"
 #include "library/library_queries.h"
 #include "logdata/sbp_header.h"
@@ -199,6 +200,21 @@ int main(int argc, char** argv) {
   std::printf("  first add / speeds: %.2f wall, %.2f cpu (target <= 1.3)\n",
               first.wallSeconds / speeds.wallSeconds, first.cpuSeconds / speeds.cpuSeconds);
   TimeQueries(library);
+  using zq37::bench::AddToSummary;
+  using zq37::bench::Format;
+  const double ratio = first.wallSeconds / speeds.wallSeconds;
+  AddToSummary("Library, first add of the logs against zq37 speeds", Format("%.2f x", ratio),
+               "<= 1.3 x", ratio <= 1.3);
+  AddToSummary("  the second add (all known)", Format("%.3f s", second.wallSeconds), "< 2 s",
+               second.wallSeconds < 2);
+  AddToSummary("  library list", Format("%.3f s", list.wallSeconds), "< 0.05 s",
+               list.wallSeconds < 0.05);
+  AddToSummary("  library best", Format("%.3f s", best.wallSeconds), "< 0.05 s",
+               best.wallSeconds < 0.05);
+  const long peakKb = std::max({first.peakKb, second.peakKb, list.peakKb, best.peakKb});
+  AddToSummary("  peak memory of library add, list and best",
+               Format("%.1f MB", static_cast<double>(peakKb) / 1024.0), "< 100 MB",
+               peakKb < 100 * 1024);
   std::printf("  library file: %.1f MB\n",
               static_cast<double>(fs::file_size(library)) / 1048576.0);
   std::error_code ignored;
