@@ -25,27 +25,16 @@ QColor SpeedColour(double fraction) {
 
 SpeedTrackView::SpeedTrackView(const std::vector<analysis::Sample>& samples,
                                const std::vector<analysis::Segment>& segments, QWidget* parent)
-    : QWidget(parent), samples_(samples), segments_(segments) {
+    : QWidget(parent),
+      samples_(samples),
+      segments_(segments),
+      extent_(analysis::MeasureTrack(samples)) {
   setMinimumSize(200, 160);
-  if (samples_.empty()) return;
-  double latSum = 0;
-  minEast_ = maxEast_ = samples_.front().lon;
-  minNorth_ = maxNorth_ = samples_.front().lat;
-  for (const analysis::Sample& s : samples_) {
-    minEast_ = std::min<double>(minEast_, s.lon);
-    maxEast_ = std::max<double>(maxEast_, s.lon);
-    minNorth_ = std::min<double>(minNorth_, s.lat);
-    maxNorth_ = std::max<double>(maxNorth_, s.lat);
-    latSum += s.lat;
-    topSpeed_ = std::max(topSpeed_, s.speed);
-  }
-  eastScale_ =
-      std::cos(latSum / static_cast<double>(samples_.size()) * 1e-7 * std::numbers::pi / 180.0);
 }
 
 QPointF SpeedTrackView::Project(const analysis::Sample& s) const {
-  return {offset_.x() + (s.lon - minEast_) * eastScale_ * pixelsPerUnit_,
-          offset_.y() + (maxNorth_ - s.lat) * pixelsPerUnit_};
+  return {offset_.x() + (s.lon - extent_.minEast) * extent_.eastScale * pixelsPerUnit_,
+          offset_.y() + (extent_.maxNorth - s.lat) * pixelsPerUnit_};
 }
 
 void SpeedTrackView::Highlight(Stretches stretches) {
@@ -65,8 +54,8 @@ void SpeedTrackView::RenderTrack() {
   track_.fill(Qt::white);
   if (samples_.empty()) return;
   // North up, the same scale both ways, centred.
-  const double wide = std::max(1.0, (maxEast_ - minEast_) * eastScale_);
-  const double tall = std::max(1.0, maxNorth_ - minNorth_);
+  const double wide = std::max(1.0, (extent_.maxEast - extent_.minEast) * extent_.eastScale);
+  const double tall = std::max(1.0, extent_.maxNorth - extent_.minNorth);
   const double w = std::max(1, width() - 2 * kMargin);
   const double h = std::max(1, height() - 2 * kMargin - kScaleHeight);
   pixelsPerUnit_ = std::min(w / wide, h / tall);
@@ -85,7 +74,7 @@ void SpeedTrackView::RenderTrack() {
         continue;
       }
       const int step = std::min(kColourSteps - 1,
-                                static_cast<int>(samples_[i].speed / topSpeed_ * kColourSteps));
+                                static_cast<int>(samples_[i].speed / extent_.topSpeed * kColourSteps));
       lines[static_cast<size_t>(step)].append(QLineF(from, to));
       from = to;
     }
@@ -104,7 +93,7 @@ void SpeedTrackView::RenderTrack() {
   }
   painter.setPen(Qt::black);
   painter.drawText(scale.right() + 6, scale.bottom(),
-                   QString("0 - %1 kn").arg(topSpeed_ * 3600.0 / 1852.0, 0, 'f', 1));
+                   QString("0 - %1 kn").arg(extent_.topSpeed * 3600.0 / 1852.0, 0, 'f', 1));
 }
 
 void SpeedTrackView::paintEvent(QPaintEvent*) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/clean_samples.h"
+#include "analysis/track_extent.h"
 
 namespace zq37 {
 
@@ -33,9 +34,7 @@ class SpeedTrackView : public QWidget {
 
   const std::vector<analysis::Sample>& samples_;
   const std::vector<analysis::Segment>& segments_;
-  double minEast_ = 0, maxEast_ = 1, minNorth_ = 0, maxNorth_ = 1;
-  double eastScale_ = 1;  // cosine of the mean latitude
-  double topSpeed_ = 1;
+  const analysis::TrackExtent extent_;
   double pixelsPerUnit_ = 1;
   QPointF offset_;
   QImage track_;

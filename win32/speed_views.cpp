@@ -112,22 +112,7 @@ bool RegisterSpeedViewClasses(HINSTANCE instance) {
 
 SpeedTrack::SpeedTrack(const std::vector<analysis::Sample>& samples,
                        const std::vector<analysis::Segment>& segments)
-    : samples_(samples), segments_(segments) {
-  if (samples_.empty()) return;
-  double latSum = 0;
-  minEast_ = maxEast_ = samples_.front().lon;
-  minNorth_ = maxNorth_ = samples_.front().lat;
-  for (const analysis::Sample& s : samples_) {
-    minEast_ = std::min<double>(minEast_, s.lon);
-    maxEast_ = std::max<double>(maxEast_, s.lon);
-    minNorth_ = std::min<double>(minNorth_, s.lat);
-    maxNorth_ = std::max<double>(maxNorth_, s.lat);
-    latSum += s.lat;
-    topSpeed_ = std::max(topSpeed_, s.speed);
-  }
-  eastScale_ =
-      std::cos(latSum / static_cast<double>(samples_.size()) * 1e-7 * std::numbers::pi / 180.0);
-}
+    : samples_(samples), segments_(segments), extent_(analysis::MeasureTrack(samples)) {}
 
 HWND SpeedTrack::Create(HWND parent, HINSTANCE instance) {
   hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, kTrackClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
@@ -151,15 +136,15 @@ LRESULT CALLBACK SpeedTrack::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 }
 
 POINT SpeedTrack::Project(const analysis::Sample& s) const {
-  return {static_cast<LONG>(offsetX_ + (s.lon - minEast_) * eastScale_ * pixelsPerUnit_),
-          static_cast<LONG>(offsetY_ + (maxNorth_ - s.lat) * pixelsPerUnit_)};
+  return {static_cast<LONG>(offsetX_ + (s.lon - extent_.minEast) * extent_.eastScale * pixelsPerUnit_),
+          static_cast<LONG>(offsetY_ + (extent_.maxNorth - s.lat) * pixelsPerUnit_)};
 }
 
 void SpeedTrack::Paint(HDC dc, const RECT& area) {
   if (samples_.empty()) return;
   // North up, the same scale both ways, centred.
-  const double wide = std::max(1.0, (maxEast_ - minEast_) * eastScale_);
-  const double tall = std::max(1.0, maxNorth_ - minNorth_);
+  const double wide = std::max(1.0, (extent_.maxEast - extent_.minEast) * extent_.eastScale);
+  const double tall = std::max(1.0, extent_.maxNorth - extent_.minNorth);
   const double w = std::max<LONG>(1, area.right - 2 * kMargin);
   const double h = std::max<LONG>(1, area.bottom - 2 * kMargin - kScaleHeight);
   pixelsPerUnit_ = std::min(w / wide, h / tall);
@@ -176,7 +161,7 @@ void SpeedTrack::Paint(HDC dc, const RECT& area) {
     for (size_t i = segment.begin + 1; i < segment.end; ++i) {
       const POINT to = Project(samples_[i]);
       if (to.x == from.x && to.y == from.y && i + 1 < segment.end) continue;
-      const int step = std::min(31, static_cast<int>(samples_[i].speed / topSpeed_ * 32));
+      const int step = std::min(31, static_cast<int>(samples_[i].speed / extent_.topSpeed * 32));
       SelectObject(dc, pens[step]);
       MoveToEx(dc, from.x, from.y, nullptr);
       LineTo(dc, to.x, to.y);
@@ -194,7 +179,7 @@ void SpeedTrack::Paint(HDC dc, const RECT& area) {
     DeleteObject(pen);
   }
   SetBkMode(dc, TRANSPARENT);
-  Text(dc, kMargin + 126, scaleTop + 9, "0 - " + Fixed(topSpeed_ * 3600.0 / 1852.0, 1) + " kn",
+  Text(dc, kMargin + 126, scaleTop + 9, "0 - " + Fixed(extent_.topSpeed * 3600.0 / 1852.0, 1) + " kn",
        TA_LEFT | TA_BOTTOM);
   // The selected stretches, black under magenta.
   for (const auto& [width, colour] : {std::pair{6, RGB(0, 0, 0)}, std::pair{3, RGB(255, 0, 255)}}) {
