@@ -103,7 +103,9 @@ int ClearLogAfterCheck(bool quick, Database* db, const std::string& libraryTroub
     WatchLogEnds ends;
     DownloadCheck check;
     if (!ReadWatchLogEnds(ends, why)) {
-      // why says it
+      // A watch that went away is said by the caller, once; there is
+      // nothing left to clear, so nothing is asked.
+      if (WatchGone()) return kClearNoPort;
     } else if (!CheckDownloaded(*db, ends, check)) {
       why = db->Error();
     } else if (check.downloaded) {

@@ -47,7 +47,8 @@ std::string NotDownloadedQuestion(uint32_t points);
 // "Log Clear" with the check: the usual question when the log is in the
 // library (or empty), the question above when it is not; a library that
 // cannot be asked (db null, or the watch did not answer the reads) is said
-// in one memo line and the usual question follows. Returns a kClear code;
+// in one memo line and the usual question follows. A watch that went away
+// during the reads is asked nothing (kClearNoPort). Returns a kClear code;
 // a No sends nothing.
 int ClearLogAfterCheck(bool quick, Database* db, const std::string& libraryTrouble);
 

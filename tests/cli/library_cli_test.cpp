@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "link/com_port.h"
+#include "sim/sim_process.h"
 #include "tests/cli/zq37_runner.h"
 #include "tests/library/library_files.h"
 
@@ -215,6 +217,20 @@ TEST(Zq37Library, ClearAsksTheNewQuestionOnlyForALogThatWasNeverDownloaded) {
   EXPECT_FALSE(Has(after.err, "never downloaded")) << after.err;
   EXPECT_FALSE(Has(after.out, "Could not check")) << after.out;
   EXPECT_FALSE(Has(after.out, "Clearing log data...")) << after.out;
+}
+
+TEST(Zq37Library, AWatchUnpluggedDuringTheCheckIsAskedNothing) {
+  LibraryFolder folder;
+  // Connecting takes seven answers; the watch goes during the check's reads.
+  zq37::sim::SimProcess watch(ZQ37_SIM_PROGRAM, {"--vanish-after", "7"});
+  ASSERT_FALSE(watch.Path().empty());
+  const CliRun run =
+      Zq37("clear --port " + watch.Path() + " --library " + folder.Library() + " </dev/null",
+           folder.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(Has(run.err, "Clear")) << run.err;
+  EXPECT_FALSE(Has(run.out, "Could not check")) << run.out;
+  EXPECT_TRUE(Has(run.out, zq37::kWatchGoneLine)) << run.out;
 }
 
 TEST(Zq37Library, TwoProgramsAddingAtOnceEachAddEveryLogOnce) {
