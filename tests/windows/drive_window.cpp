@@ -195,6 +195,16 @@ int main(int argc, char** argv) {
   if (!WaitFor(20, [&] { return IsWindowVisible(cancel) && IsWindowEnabled(cancel); })) {
     Fail("no Cancel showed while the download ran");
   }
+  // Cancel once records have arrived: a download stopped before its first
+  // block has nothing to keep. The gauge still shows the last download's end
+  // until this one starts, hence the upper bound.
+  HWND gauge = w.Control("CGauge_uart");
+  if (!WaitFor(20, [&] {
+        const LRESULT shown = SendMessageW(gauge, PBM_GETPOS, 0, 0);
+        return shown > 0 && shown < 1000;
+      })) {
+    Fail("the download's gauge did not move");
+  }
   w.Click("Button_Cancel");
   if (!WaitFor(30, [&] { return !IsWindowVisible(cancel); }))
     Fail("the cancelled download went on");
@@ -210,12 +220,24 @@ int main(int argc, char** argv) {
   w.ClickLater("Load_SBP");
   HWND dialog = WaitForWindow(L"#32770", main, 20);
   if (dialog == nullptr) Fail("Load SBP showed no file dialog");
-  for (int box : {0x47c /* cmb13 */, 0x480 /* edt1 */}) {
-    if (HWND name = GetDlgItem(dialog, box)) {
-      const std::wstring wide(big.begin(), big.end());
-      SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  // The dialog exists before it has filled its name box with the default: a
+  // name typed in too early is overwritten. Type it until it stays put.
+  const std::wstring wide(big.begin(), big.end());
+  const bool typed = WaitFor(20, [&] {
+    if (!IsWindowVisible(dialog)) return false;
+    bool stays = false;
+    for (int box : {0x47c /* cmb13 */, 0x480 /* edt1 */}) {
+      HWND name = GetDlgItem(dialog, box);
+      if (name == nullptr || !IsWindowVisible(name)) continue;
+      if (w.Text(name) == big) {
+        stays = true;
+      } else {
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+      }
     }
-  }
+    return stays;
+  });
+  if (!typed) Fail("the file name could not be typed into the Load SBP dialog");
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   HWND list = w.Control("StringGrid1");
   if (!WaitFor(30, [&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == kBigLogRecords; })) {
