@@ -305,11 +305,7 @@ void TForm1::ShowDisconnectedControls() {
 }
 
 void TForm1::DeviceOperationEnded() {
-  if (!WatchGone()) return;
-  AppendMemoLine(kWatchGoneLine);
-  CloseComPort(activePort);
-  activePort = nullptr;
-  connection.linkConnected = 0;
+  if (!ReleaseGoneWatch()) return;
   SetBusyCursor(false);
   ShowDisconnectedControls();
 }

@@ -117,6 +117,14 @@ void ReadGpsVersion(ConnectionView& view) {
 
 }  // namespace
 
+bool ReleaseGoneWatch() {
+  if (!WatchGone()) return false;
+  platform.ui->AppendMemoLine(kWatchGoneLine);
+  ClosePort();
+  connection.linkConnected = 0;
+  return true;
+}
+
 std::tm WallClockLocalTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

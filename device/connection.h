@@ -66,6 +66,11 @@ struct ConnectRequest {
 // tells which state the link is in.
 void ConnectToggle(const ConnectRequest& request, ConnectionView& view);
 
+// After an operation: a watch that was unplugged or stopped answering is let
+// go (its port closed, the link marked down) and the memo says so, once.
+// True when it was; the front end then shows its disconnected controls.
+bool ReleaseGoneWatch();
+
 // Steps of the connection, each 0 on success and 5 on failure.
 int SyncDevice();
 int QueryDeviceInfo(ConnectionView& view);

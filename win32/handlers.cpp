@@ -141,11 +141,7 @@ void MainWindow::ShowDisconnectedControls() {
 }
 
 void MainWindow::DeviceOperationEnded() {
-  if (!WatchGone()) return;
-  AppendMemoLine(kWatchGoneLine);
-  CloseComPort(activePort);
-  activePort = nullptr;
-  connection.linkConnected = 0;
+  if (!ReleaseGoneWatch()) return;
   SetBusyCursor(false);
   ShowDisconnectedControls();
 }
