@@ -17,6 +17,10 @@ namespace zq37::analysis {
 inline constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
 inline constexpr double kMetresPerSecondPerKmh = 1.0 / 3.6;
 
+// Raised whenever a rule below changes a result, so that results stored with
+// older rules (the session library) are computed again.
+inline constexpr int kResultRulesVersion = 2;
+
 // --- Which samples count -----------------------------------------------------
 
 // HDOP is stored x 5; above HDOP 5 a fix is too poor for speed results.
