@@ -35,10 +35,10 @@ double PositionDistance(const Sample& a, const Sample& b) {
   return kEarthRadius * std::sqrt(north * north + east * east);
 }
 
-WindowResult BestDistanceWindow(const CleanLog& log, double minDistance) {
+WindowResult BestDistanceWindow(const CleanLog& log, const Session& session, double minDistance) {
   const std::vector<Sample>& s = log.samples;
   WindowResult best;
-  for (const Segment& segment : log.segments) {
+  for (const Segment& segment : SegmentsOf(log, session)) {
     size_t b = segment.begin;
     for (size_t a = segment.begin; a < segment.end; ++a) {
       while (b < segment.end && s[b].distance - s[a].distance < minDistance) ++b;
@@ -51,7 +51,21 @@ WindowResult BestDistanceWindow(const CleanLog& log, double minDistance) {
   return best;
 }
 
+WindowResult BestDistanceWindow(const CleanLog& log, double minDistance) {
+  WindowResult best;
+  for (const Session& session : log.sessions) {
+    KeepBetter(best, BestDistanceWindow(log, session, minDistance));
+  }
+  return best;
+}
+
 WindowResult BestAlpha(const CleanLog& log) {
+  WindowResult best;
+  for (const Session& session : log.sessions) KeepBetter(best, BestAlpha(log, session));
+  return best;
+}
+
+WindowResult BestAlpha(const CleanLog& log, const Session& session) {
   const std::vector<Sample>& s = log.samples;
   WindowResult best;
   // Per sample of the segment: metres north and east of the equator and the
@@ -66,7 +80,7 @@ WindowResult BestAlpha(const CleanLog& log) {
     de *= (cosLat[i] + cosLat[j]) * 0.5;
     return dn * dn + de * de;
   };
-  for (const Segment& segment : log.segments) {
+  for (const Segment& segment : SegmentsOf(log, session)) {
     const size_t n = segment.end - segment.begin;
     north.resize(n);
     east.resize(n);

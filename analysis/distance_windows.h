@@ -10,6 +10,7 @@ namespace zq37::analysis {
 
 // For every start sample the stretch ends at the first sample with at least
 // minDistance sailed since; both ends move forward only: O(n).
+WindowResult BestDistanceWindow(const CleanLog& log, const Session& session, double minDistance);
 WindowResult BestDistanceWindow(const CleanLog& log, double minDistance);
 
 // The fastest stretch of kAlphaMinDistance..kAlphaMaxDistance sailed whose
@@ -18,6 +19,7 @@ WindowResult BestDistanceWindow(const CleanLog& log, double minDistance);
 // a start far from the end lets the search jump ahead by the track length it
 // takes to come that much closer (the triangle inequality on the track), so
 // only starts near the end cost a distance each.
+WindowResult BestAlpha(const CleanLog& log, const Session& session);
 WindowResult BestAlpha(const CleanLog& log);
 
 // Straight-line metres between two logged positions (an equirectangular

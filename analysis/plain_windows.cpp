@@ -1,7 +1,10 @@
 #include "analysis/plain_windows.h"
 
+#include <algorithm>
+
 #include "analysis/distance_windows.h"
 #include "analysis/speed_rules.h"
+#include "analysis/time_windows.h"
 
 namespace zq37::analysis {
 
@@ -20,11 +23,35 @@ WindowResult Window(const std::vector<Sample>& s, size_t a, size_t b, double dis
 }
 
 double Step(const std::vector<Sample>& s, size_t i) {
-  return s[i].speed * static_cast<double>(s[i].timeMs - s[i - 1].timeMs) / 1000.0;
+  return s[i].speed * static_cast<double>(s[i].creditMs) / 1000.0;
 }
 
 void Keep(WindowResult& best, const WindowResult& w) {
   if (!best.found || w.speed > best.speed + kTieMargin) best = w;
+}
+
+// The window [from, to] of one segment, its distance summed sample by sample
+// from the overlap of each credited interval with it.
+WindowResult OverlapWindow(const std::vector<Sample>& s, const Segment& segment, int64_t from,
+                           int64_t to) {
+  WindowResult w;
+  w.found = true;
+  w.startMs = from;
+  w.endMs = to;
+  const auto after = std::partition_point(
+      s.begin() + static_cast<std::ptrdiff_t>(segment.begin),
+      s.begin() + static_cast<std::ptrdiff_t>(segment.end),
+      [from](const Sample& x) { return x.timeMs <= from; });
+  w.first = static_cast<size_t>(after - s.begin()) - 1;
+  for (size_t i = w.first + 1; i < segment.end; ++i) {
+    const int64_t overlap =
+        std::min(s[i].timeMs, to) - std::max(s[i].timeMs - s[i].creditMs, from);
+    if (overlap > 0) w.distance += s[i].speed * static_cast<double>(overlap) / 1000.0;
+    w.last = i;
+    if (s[i].timeMs >= to) break;
+  }
+  w.speed = w.distance * 1000.0 / static_cast<double>(to - from);
+  return w;
 }
 
 }  // namespace
@@ -33,13 +60,15 @@ WindowResult PlainBestTimeWindow(const CleanLog& log, int64_t durationMs) {
   const std::vector<Sample>& s = log.samples;
   WindowResult best;
   for (const Segment& segment : log.segments) {
-    for (size_t a = segment.begin; a < segment.end; ++a) {
-      double distance = 0;
-      for (size_t b = a + 1; b < segment.end; ++b) {
-        distance += Step(s, b);
-        if (s[b].timeMs - s[a].timeMs >= durationMs) {
-          Keep(best, Window(s, a, b, distance));
-          break;
+    const int64_t first = s[segment.begin].timeMs;
+    const int64_t last = s[segment.end - 1].timeMs;
+    for (size_t i = segment.begin; i < segment.end; ++i) {
+      for (const int64_t edge : {s[i].timeMs - s[i].creditMs, s[i].timeMs}) {
+        if (edge >= first && edge + durationMs <= last) {
+          KeepBetter(best, OverlapWindow(s, segment, edge, edge + durationMs));
+        }
+        if (edge - durationMs >= first) {
+          KeepBetter(best, OverlapWindow(s, segment, edge - durationMs, edge));
         }
       }
     }

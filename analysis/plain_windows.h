@@ -1,6 +1,8 @@
 // The straightforward way to find the best windows, as many tools do it: from
-// every start sample, add up speed x time sample by sample until the window is
-// long enough. O(n x window length). Kept as the reference that the fast
+// every start, add up speed x time sample by sample until the window is long
+// enough (for time windows, every start and every end where a credited
+// interval starts or ends, adding up each sample's overlap with the window).
+// O(n x window length). Kept as the reference that the fast
 // searches are checked and measured against; the results never use it.
 #pragma once
 

@@ -73,6 +73,11 @@ std::vector<Run> CutRuns(const CleanLog& log) {
         inRun = false;
         continue;
       }
+      if (inRun && s[i].timeMs - s[i - 1].timeMs > log.gapMs) {
+        // What the rider did in a gap is unseen: the run ends before it.
+        runs.back().end = i;
+        inRun = false;
+      }
       if (inRun) {
         recent.DropOlderThan(i);
         if (!recent.TurnsAway(s[i].course)) {

@@ -14,10 +14,10 @@ struct Run {
   size_t end = 0;
 };
 
-// A run ends at a sample slower than kRunMinSpeed (a stop) or whose course
-// differs by more than kTurnDegrees from the circular mean course of the run's
-// last kCourseMeanMs (a turn; that sample starts the next run). Runs never
-// cross a segment's end. One pass, O(n).
+// A run ends at a sample slower than kRunMinSpeed (a stop), at a gap, or at a
+// sample whose course differs by more than kTurnDegrees from the circular mean
+// course of the run's last kCourseMeanMs (a turn; that sample starts the next
+// run). Runs never cross a segment's end. One pass, O(n).
 std::vector<Run> CutRuns(const CleanLog& log);
 
 // The best 10-second window of each run, fastest first; runs without one are

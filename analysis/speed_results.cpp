@@ -33,26 +33,89 @@ WindowResult FiveRunMean(const std::vector<WindowResult>& perRun,
   return mean;
 }
 
-WindowResult DistanceAboveMinSpeed(const CleanLog& log) {
+// The distance credited to samples faster than kDistanceMinSpeed, over the
+// time credited to them.
+WindowResult DistanceAboveMinSpeed(const CleanLog& log, const Session& session) {
   const std::vector<Sample>& s = log.samples;
   WindowResult total;
   int64_t timeMs = 0;
-  for (const Segment& segment : log.segments) {
-    for (size_t i = segment.begin + 1; i < segment.end; ++i) {
-      if (s[i].speed <= kDistanceMinSpeed) continue;
-      if (!total.found) {
-        total.found = true;
-        total.first = i - 1;
-        total.startMs = s[i - 1].timeMs;
-      }
-      total.last = i;
-      total.endMs = s[i].timeMs;
-      total.distance += s[i].distance - s[i - 1].distance;
-      timeMs += s[i].timeMs - s[i - 1].timeMs;
+  for (size_t i = session.sampleBegin; i < session.sampleEnd; ++i) {
+    if (s[i].speed <= kDistanceMinSpeed || s[i].creditMs == 0) continue;
+    if (!total.found) {
+      total.found = true;
+      total.first = i - 1;
+      total.startMs = s[i].timeMs - s[i].creditMs;
     }
+    total.last = i;
+    total.endMs = s[i].timeMs;
+    total.distance += s[i].speed * static_cast<double>(s[i].creditMs) / 1000.0;
+    timeMs += s[i].creditMs;
   }
   if (total.found) total.speed = total.distance * 1000.0 / static_cast<double>(timeMs);
   return total;
+}
+
+std::vector<Run> RunsOf(const std::vector<Run>& runs, const Session& session) {
+  std::vector<Run> within;
+  for (const Run& run : runs) {
+    if (run.begin >= session.sampleBegin && run.begin < session.sampleEnd) within.push_back(run);
+  }
+  return within;
+}
+
+SpeedResults SessionResults(const CleanLog& log, const std::vector<Run>& runs,
+                            const Session& session) {
+  SpeedResults r;
+  if (session.Empty()) return r;
+  r.best2s = BestTimeWindow(log, session, k2sMs);
+  r.best10s = BestTimeWindow(log, session, k10sMs);
+  r.fiveBy10s =
+      FiveRunMean(BestWindowPerRun(log, RunsOf(runs, session), k10sMs), r.fiveRuns);
+  r.best500m = BestDistanceWindow(log, session, k500m);
+  r.bestNauticalMile = BestDistanceWindow(log, session, kNauticalMile);
+  r.alpha500 = BestAlpha(log, session);
+  r.best1h = BestTimeWindow(log, session, k1hMs);
+  r.distance = DistanceAboveMinSpeed(log, session);
+  return r;
+}
+
+void MarkSession(SpeedResults& r, uint32_t session) {
+  for (WindowResult* w : {&r.best2s, &r.best10s, &r.fiveBy10s, &r.best500m, &r.bestNauticalMile,
+                          &r.alpha500, &r.best1h, &r.distance}) {
+    w->session = session;
+  }
+  for (WindowResult& w : r.fiveRuns) w.session = session;
+}
+
+// The best of each result over the sessions; the five runs come with the
+// 5 x 10 s they make (or, where no session has five, with the fastest run).
+SpeedResults BestOfSessions(const std::vector<SpeedResults>& sessions) {
+  SpeedResults best;
+  const SpeedResults* fiveFrom = nullptr;
+  for (const SpeedResults& r : sessions) {
+    KeepBetter(best.best2s, r.best2s);
+    KeepBetter(best.best10s, r.best10s);
+    KeepBetter(best.best500m, r.best500m);
+    KeepBetter(best.bestNauticalMile, r.bestNauticalMile);
+    KeepBetter(best.alpha500, r.alpha500);
+    KeepBetter(best.best1h, r.best1h);
+    if (r.distance.found &&
+        (!best.distance.found || r.distance.distance > best.distance.distance)) {
+      best.distance = r.distance;
+    }
+    const auto fiveKey = [](const SpeedResults& x) {
+      return x.fiveBy10s.found ? 1e6 + x.fiveBy10s.speed
+                               : (x.fiveRuns[0].found ? x.fiveRuns[0].speed : -1.0);
+    };
+    if (fiveKey(r) >= 0 && (!fiveFrom || fiveKey(r) > fiveKey(*fiveFrom) + kTieMargin)) {
+      fiveFrom = &r;
+    }
+  }
+  if (fiveFrom) {
+    best.fiveBy10s = fiveFrom->fiveBy10s;
+    best.fiveRuns = fiveFrom->fiveRuns;
+  }
+  return best;
 }
 
 }  // namespace
@@ -62,15 +125,11 @@ SpeedAnalysis AnalyseSpeeds(const SbpRecord* records, size_t count) {
   analysis.log = CleanSamples(records, count);
   analysis.runs = CutRuns(analysis.log);
   const CleanLog& log = analysis.log;
-  SpeedResults& r = analysis.results;
-  r.best2s = BestTimeWindow(log, k2sMs);
-  r.best10s = BestTimeWindow(log, k10sMs);
-  r.fiveBy10s = FiveRunMean(BestWindowPerRun(log, analysis.runs, k10sMs), r.fiveRuns);
-  r.best500m = BestDistanceWindow(log, k500m);
-  r.bestNauticalMile = BestDistanceWindow(log, kNauticalMile);
-  r.alpha500 = BestAlpha(log);
-  r.best1h = BestTimeWindow(log, k1hMs);
-  r.distance = DistanceAboveMinSpeed(log);
+  for (uint32_t i = 0; i < log.sessions.size(); ++i) {
+    analysis.sessionResults.push_back(SessionResults(log, analysis.runs, log.sessions[i]));
+    MarkSession(analysis.sessionResults.back(), i);
+  }
+  analysis.results = BestOfSessions(analysis.sessionResults);
   return analysis;
 }
 

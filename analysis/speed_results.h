@@ -1,6 +1,7 @@
 // The speedsurfing results of one log, computed from its records: 2 s, 10 s,
-// 5 x 10 s, 500 m, nautical mile, alpha 500, 1 hour and the distance sailed.
-// A result the log has too few good samples for is absent, never 0.
+// 5 x 10 s, 500 m, nautical mile, alpha 500, 1 hour and the distance sailed,
+// per session and the best of each over the sessions. A result the log has
+// too few good samples for is absent, never 0.
 #pragma once
 
 #include <array>
@@ -34,6 +35,9 @@ struct SpeedResults {
 struct SpeedAnalysis {
   CleanLog log;
   std::vector<Run> runs;
+  // The results of each session of log.sessions (none for an empty one) ...
+  std::vector<SpeedResults> sessionResults;
+  // ... and the best of each over them, each naming its session.
   SpeedResults results;
 };
 

@@ -1,6 +1,63 @@
 #include "analysis/time_windows.h"
 
+#include <algorithm>
+
 namespace zq37::analysis {
+
+namespace {
+
+// The times where a credited interval of samples [begin, end) starts or ends,
+// in order, each with the first sample whose time is that time or later.
+class Breakpoints {
+ public:
+  Breakpoints(const std::vector<Sample>& s, size_t begin, size_t end)
+      : s_(s), sample_(begin), end_(end) {
+    atStart_ = sample_ < end_ && s_[sample_].creditMs > 0;
+  }
+  bool Done() const { return sample_ >= end_; }
+  int64_t Time() const {
+    const Sample& x = s_[sample_];
+    return atStart_ ? x.timeMs - x.creditMs : x.timeMs;
+  }
+  size_t SampleIndex() const { return sample_; }
+  void Next() {
+    if (atStart_) {
+      atStart_ = false;
+      return;
+    }
+    ++sample_;
+    atStart_ = sample_ < end_ && s_[sample_].creditMs > 0;
+  }
+
+ private:
+  const std::vector<Sample>& s_;
+  size_t sample_;
+  size_t end_;
+  bool atStart_ = false;
+};
+
+// The window [from, to] of samples [begin, end): `fromSample` and `toSample`
+// are the first samples at or after each end.
+WindowResult TimeWindow(const std::vector<Sample>& s, int64_t from, size_t fromSample, int64_t to,
+                        size_t toSample) {
+  WindowResult w;
+  w.found = true;
+  w.startMs = from;
+  w.endMs = to;
+  w.first = s[fromSample].timeMs == from || fromSample == 0 ? fromSample : fromSample - 1;
+  w.last = toSample;
+  w.distance = DistanceAt(s, toSample, to) - DistanceAt(s, fromSample, from);
+  w.speed = w.distance * 1000.0 / static_cast<double>(to - from);
+  return w;
+}
+
+}  // namespace
+
+double DistanceAt(const std::vector<Sample>& samples, size_t k, int64_t x) {
+  const Sample& at = samples[k];
+  const int64_t before = std::min(at.timeMs - x, at.creditMs);
+  return at.distance - at.speed * static_cast<double>(before) / 1000.0;
+}
 
 WindowResult Stretch(const std::vector<Sample>& samples, size_t a, size_t b) {
   WindowResult w;
@@ -14,26 +71,54 @@ WindowResult Stretch(const std::vector<Sample>& samples, size_t a, size_t b) {
   return w;
 }
 
+void KeepBetter(WindowResult& best, const WindowResult& w) {
+  if (!w.found) return;
+  if (!best.found || w.speed > best.speed + kTieMargin ||
+      (w.speed >= best.speed - kTieMargin && w.startMs < best.startMs)) {
+    best = w;
+  }
+}
+
 WindowResult BestTimeWindow(const std::vector<Sample>& samples, size_t begin, size_t end,
                             int64_t durationMs) {
   WindowResult best;
-  size_t b = begin;
-  for (size_t a = begin; a < end; ++a) {
-    while (b < end && samples[b].timeMs - samples[a].timeMs < durationMs) ++b;
-    if (b == end) break;
-    const double distance = samples[b].distance - samples[a].distance;
-    const double speed =
-        distance * 1000.0 / static_cast<double>(samples[b].timeMs - samples[a].timeMs);
-    if (!best.found || speed > best.speed + kTieMargin) best = Stretch(samples, a, b);
+  if (end <= begin) return best;
+  const int64_t first = samples[begin].timeMs;
+  const int64_t last = samples[end - 1].timeMs;
+  if (last - first < durationMs) return best;
+  // Windows that start where a credited interval starts or ends ...
+  size_t toSample = begin;
+  for (Breakpoints from(samples, begin, end); !from.Done(); from.Next()) {
+    if (from.Time() < first) continue;
+    const int64_t to = from.Time() + durationMs;
+    if (to > last) break;
+    while (samples[toSample].timeMs < to) ++toSample;
+    KeepBetter(best, TimeWindow(samples, from.Time(), from.SampleIndex(), to, toSample));
+  }
+  // ... and windows that end there.
+  size_t fromSample = begin;
+  for (Breakpoints to(samples, begin, end); !to.Done(); to.Next()) {
+    const int64_t from = to.Time() - durationMs;
+    if (from < first) continue;
+    while (samples[fromSample].timeMs < from) ++fromSample;
+    KeepBetter(best, TimeWindow(samples, from, fromSample, to.Time(), to.SampleIndex()));
+  }
+  return best;
+}
+
+WindowResult BestTimeWindow(const CleanLog& log, const Session& session, int64_t durationMs) {
+  WindowResult best;
+  for (size_t i = session.segmentBegin; i < session.segmentEnd; ++i) {
+    const Segment& segment = log.segments[i];
+    KeepBetter(best, BestTimeWindow(log.samples, segment.begin, segment.end, durationMs));
   }
   return best;
 }
 
 WindowResult BestTimeWindow(const CleanLog& log, int64_t durationMs) {
   WindowResult best;
-  for (const Segment& segment : log.segments) {
-    const WindowResult w = BestTimeWindow(log.samples, segment.begin, segment.end, durationMs);
-    if (w.found && (!best.found || w.speed > best.speed + kTieMargin)) best = w;
+  for (const Session& session : log.sessions) {
+    KeepBetter(best, BestTimeWindow(log, session, durationMs));
   }
   return best;
 }

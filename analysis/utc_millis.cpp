@@ -44,11 +44,11 @@ int64_t DaysFromCivil(int year, unsigned month, unsigned day) {
 std::optional<int64_t> FixTimeMillis(PackedUtc utc, uint16_t msec) {
   UtcFields f;
   if (DecodePackedUtc(utc, f) != kUtcValid) return std::nullopt;
-  if (f.yearSince2000 > 85 || msec >= 1000) return std::nullopt;
+  if (f.yearSince2000 > 85) return std::nullopt;
   const int year = 2000 + f.yearSince2000;
   if (f.day > DaysInMonth(year, f.month)) return std::nullopt;
   const int64_t seconds = static_cast<int64_t>(f.hour) * 3600 + f.minute * 60 + f.second;
-  return DaysFromCivil(year, f.month, f.day) * kMillisPerDay + seconds * 1000 + msec;
+  return DaysFromCivil(year, f.month, f.day) * kMillisPerDay + seconds * 1000 + msec % 1000;
 }
 
 std::string FormatUtcMillis(int64_t millis) {

@@ -14,8 +14,13 @@ namespace zq37::analysis {
 int64_t DaysFromCivil(int year, unsigned month, unsigned day);
 
 // The fix time of a record, or nothing when it names no real instant: a
-// packed time the decoder rejects, a year after 2085, a day past the end of
-// its month, or milliseconds of 1000 or more.
+// packed time the decoder rejects, a year after 2085, or a day past the end of
+// its month. The packed time holds the whole seconds; `msec` gives only the
+// part below a second (modulo 1000, as the NMEA sentences take it), so logs
+// that count the milliseconds of the minute (second x 1000 + ms) read the same
+// as those that count the milliseconds of the second. Where such a value's
+// seconds disagree with the packed second, the packed second holds: it is the
+// one every export writes.
 std::optional<int64_t> FixTimeMillis(PackedUtc utc, uint16_t msec);
 
 // "YYYY-MM-DDTHH:MM:SS.sssZ".

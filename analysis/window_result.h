@@ -18,6 +18,7 @@ struct WindowResult {
   int64_t endMs = 0;
   double distance = 0;  // metres sailed
   double speed = 0;     // mean speed, m/s
+  uint32_t session = 0;  // the session of the log (counted from 0) it lies in
 };
 
 }  // namespace zq37::analysis

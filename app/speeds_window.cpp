@@ -14,6 +14,7 @@
 
 #include "analysis/log_file_analysis.h"
 #include "analysis/results_table.h"
+#include "analysis/rules_text.h"
 #include "analysis/utc_millis.h"
 #include "app/speed_plot.h"
 #include "app/speed_track_view.h"
@@ -44,8 +45,8 @@ QString Summary(const analysis::CleanLog& log) {
   const analysis::DiscardCounts& d = log.discarded;
   return QString(
              "%1 records, %2 used. Left out: %3 impossible time, %4 HDOP over 5, "
-             "%5 fewer than 5 satellites, %6 spikes. Log cut at %7 gaps, %8 repeated or "
-             "backward times, %9 track breaks.")
+             "%5 fewer than 5 satellites, %6 spikes. %7 gaps counted as 0 m, %8 track "
+             "breaks; log cut at %9 repeated or backward times.")
       .arg(log.recordCount)
       .arg(log.samples.size())
       .arg(d.badTime)
@@ -53,8 +54,8 @@ QString Summary(const analysis::CleanLog& log) {
       .arg(d.fewSatellites)
       .arg(d.spikes)
       .arg(log.gaps)
-      .arg(log.timeSteps)
-      .arg(log.trackBreaks);
+      .arg(log.trackBreaks)
+      .arg(log.timeSteps);
 }
 
 // A little room on both sides of a result shown in the plot.
@@ -74,6 +75,7 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
   speedPlot = new SpeedPlot(analysis_.log.samples, this);
   summary = new QLabel(Summary(analysis_.log), this);
   summary->setWordWrap(true);
+  summary->setToolTip(QString("Rules:\n") + analysis::kSpeedRulesText);
   FillTable();
 
   auto* top = new QSplitter(Qt::Horizontal);
@@ -97,6 +99,8 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
   copyButton = new QPushButton("Copy", this);
   copyButton->setToolTip("The table as tab-separated text, for a spreadsheet");
   saveButton = new QPushButton("Save CSV…", this);
+  auto* rulesButton = new QPushButton("Rules", this);
+  rulesButton->setToolTip("The rules the results follow");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(split, 1);
   auto* bottom = new QHBoxLayout;
@@ -104,9 +108,13 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
   bottom->addWidget(copyButton);
   bottom->addWidget(saveButton);
   bottom->addWidget(showAll);
+  bottom->addWidget(rulesButton);
   layout->addLayout(bottom);
   connect(copyButton, &QPushButton::clicked, this, [this] { CopyResults(); });
   connect(saveButton, &QPushButton::clicked, this, [this] { SaveResultsCsv(); });
+  connect(rulesButton, &QPushButton::clicked, this, [this] {
+    QMessageBox::information(this, "Speed rules", analysis::kSpeedRulesText);
+  });
 
   connect(resultTable, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { SelectResult(row); });

@@ -66,7 +66,7 @@ bool ParseSummary(const std::string& text, double& seconds, double& kbps) {
 bool FileHoldsTheLog(const std::string& path) {
   const zq37::sim::WatchConfig w = zq37::sim::DemoWatchConfig();
   zq37::sim::WatchMemory memory(
-      zq37::sim::LogLayout{w.seed, kPoints, w.logAreaAddress, w.logAreaSize, w.wrappedLog});
+      zq37::sim::LogLayout{w.seed, kPoints, w.logAreaAddress, w.logAreaSize, w.wrappedLog, {}});
   const std::vector<uint8_t> records = memory.LoggedRecords();
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> file{std::istreambuf_iterator<char>(in), {}};

@@ -181,7 +181,7 @@ Outcome RunOne(const std::string& zq37, const std::string& simProgram, uint32_t 
     o.verdict = Verdict::kHang;
   } else if (status == 0) {
     zq37::sim::WatchMemory memory(
-        zq37::sim::LogLayout{37, plan.points, 0x10000, 0x400000, plan.wrapped});
+        zq37::sim::LogLayout{37, plan.points, 0x10000, 0x400000, plan.wrapped, {}});
     const std::vector<uint8_t> expected =
         plan.tracks ? memory.TrackImage() : memory.LoggedRecords();
     o.verdict = ReadFile(file) == expected ? Verdict::kGoodFile : Verdict::kWrongFileAsGood;

@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
     const double t = TimeFast(longSession, a);
     if (t < best) best = t;
   }
-  std::printf("speeds: all results of %u samples (10 Hz, %.1f h): %.3f s (target 1 s)\n",
+  std::printf("speeds: all results of %u samples (10 Hz, %.1f h): %.3f s (target 0.3 s)\n",
               kLongSamples, kLongSamples / 36000.0, best);
   zq37::bench::AddToSummary("Speed results of 1,000,000 samples", zq37::bench::Format("%.3f s", best),
-                            "<= 1 s", best <= 1.0);
+                            "<= 0.3 s", best <= 0.3);
   Print("long", a);
   {
     // Where the time goes.
@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
   const double plain = TimePlain(shortSession);
   std::printf("speeds: %u samples: fast %.4f s, trying every start %.3f s: %.0f times faster\n",
               shortSamples, fast, plain, plain / fast);
+  zq37::bench::AddToSummary("Speed results against trying every start",
+                            zq37::bench::Format("%.0fx", plain / fast), ">= 100x",
+                            plain / fast >= 100);
   Print("short", s);
   return 0;
 }

@@ -52,7 +52,7 @@ struct SpeedsOptions {
 };
 int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options);
 // The rules the speed results follow, as `zq37 speeds --help` states them.
-extern const char* const kSpeedsRules;
+const char* SpeedsHelpDetails();
 
 struct DownloadOptions {
   std::string fileName;  // empty: the name the connection proposes

@@ -174,7 +174,7 @@ const std::vector<Command>& Commands() {
        },
        {{"--kmh", "speeds in km/h (default: knots)"},
         {"--csv", "machine-readable: result,knots,kmh,start_utc,end_utc,distance_m"}},
-       false, nullptr, zq37::cli::kSpeedsRules},
+       false, nullptr, zq37::cli::SpeedsHelpDetails()},
       {"convert", "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here", false,
        {"FILE.sbp"},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/results_table.h"
+#include "analysis/rules_text.h"
 #include "analysis/speed_results.h"
 #include "analysis/utc_millis.h"
 #include "cli/commands.h"
@@ -13,34 +14,16 @@
 
 namespace zq37::cli {
 
-const char* const kSpeedsRules =
-    "Each result with its start and end time (UTC), its distance and its speed;\n"
-    "the five 10-second runs; the samples left out and why. CSV rows: 2s, 10s,\n"
-    "5x10s, 10s_run1..10s_run5, 500m, nm, alpha500, 1h, distance; a result that\n"
-    "is absent has empty fields.\n"
-    "\n"
-    "Rules:\n"
-    "  Speeds are the Doppler speeds of the fixes. A sample stands for the time\n"
-    "  since the previous one: distance = sum of speed x time between samples;\n"
-    "  a mean speed is that distance over the elapsed time. Windows are measured\n"
-    "  in time (fix time to the millisecond), never in samples.\n"
-    "  Left out: an impossible date or time; HDOP over 5; fewer than 5\n"
-    "  satellites; spikes: a speed that differs from the last trusted sample's\n"
-    "  by more than 8 m/s^2 x the time between them + 0.5 m/s, and every sample\n"
-    "  after it until the speed fits again; when the second sample of a stretch\n"
-    "  does not fit the first, the first is the spike.\n"
-    "  No result spans a gap (more than 5 typical sample intervals and more\n"
-    "  than 2 s without a sample; more than 60 s always), a time repeated or\n"
-    "  running backwards, or a track break (the watch's flag).\n"
-    "  2 s, 10 s, 1 h: the best mean over a window of at least that time.\n"
-    "  500 m, nm: the best mean over a stretch of at least 500 m (1852 m) sailed.\n"
-    "  Alpha 500: the best mean over 250 to 500 m sailed that ends within 50 m\n"
-    "  (straight line, from the positions) of where it started.\n"
-    "  5 x 10 s: the best 10 s window of each run; the mean of the five fastest\n"
-    "  runs. A run ends when the course turns more than 90 degrees away from its\n"
-    "  mean over the last 10 s, or the speed drops below 5 kn (a stop).\n"
-    "  Distance: what was sailed faster than 5 kn.\n"
-    "  A result the log has too few good samples for is absent, never 0.\n";
+const char* SpeedsHelpDetails() {
+  static const std::string details = std::string(
+      "Each result with its start and end time (UTC), its distance and its speed;\n"
+      "the five 10-second runs; the samples left out and why. CSV rows: 2s, 10s,\n"
+      "5x10s, 10s_run1..10s_run5, 500m, nm, alpha500, 1h, distance; a result that\n"
+      "is absent has empty fields.\n"
+      "\n"
+      "Rules:\n") + analysis::kSpeedRulesText;
+  return details.c_str();
+}
 
 namespace {
 
@@ -77,9 +60,9 @@ std::string DiscardSummary(const analysis::CleanLog& log) {
          " used, " + std::to_string(d.Total()) + " left out: " + std::to_string(d.badTime) +
          " impossible time, " + std::to_string(d.poorHdop) + " HDOP over 5, " +
          std::to_string(d.fewSatellites) + " fewer than 5 satellites, " + std::to_string(d.spikes) +
-         " spikes.\nLog cut at " + std::to_string(log.gaps) + " gaps, " +
-         std::to_string(log.timeSteps) + " repeated or backward times, " +
-         std::to_string(log.trackBreaks) + " track breaks.";
+         " spikes.\n" + std::to_string(log.gaps) + " gaps counted as 0 m, " +
+         std::to_string(log.trackBreaks) + " track breaks; log cut at " +
+         std::to_string(log.timeSteps) + " repeated or backward times.";
 }
 
 }  // namespace

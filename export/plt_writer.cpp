@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "export/calendar.h"
+#include "logdata/calendar.h"
 #include "export/export_block.h"
 
 namespace zq37 {

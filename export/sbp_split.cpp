@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "export/calendar.h"
 #include "export/output_file.h"
 #include "export/sbp_convert.h"
 #include "logdata/sbp_header.h"
@@ -10,24 +9,6 @@
 #include "logdata/sbp_record.h"
 
 namespace zq37 {
-
-std::vector<uint32_t> FindSplitPoints(const uint8_t* records, uint32_t count,
-                                      uint32_t maxGapSeconds) {
-  std::vector<uint32_t> starts;
-  UtcFields previous;  // year byte 0: no record before
-  for (uint32_t i = 0; i < count; ++i) {
-    UtcFields current;
-    const bool valid = DecodePackedUtc(DecodeSbpRecord(records + size_t{i} * kSbpRecordSize).utc,
-                                       current) == kUtcValid;
-    if (valid && previous.yearSince2000 != 0) {
-      const std::optional<int64_t> gap = SecondsBetween(previous, current);
-      if (gap && *gap > int64_t{maxGapSeconds}) starts.push_back(i);
-    }
-    // The next record is measured from this one, valid or not.
-    previous = current;
-  }
-  return starts;
-}
 
 std::string SplitPieceName(const std::string& baseName, uint32_t piece) {
   char number[16];

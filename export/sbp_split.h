@@ -2,10 +2,7 @@
 // "_X001.SBP", ... in the current working directory, each a log of its own
 // that begins with the source's 64-byte header when the source has one.
 //
-// A record starts a new piece when its time is valid, the record before it
-// had a time (its year byte is not 0), and more than `maxGapSeconds` lie
-// between the two. A gap that cannot be measured because a date names no
-// calendar day (31 April) counts as short.
+// A piece is a session, cut by the rule of logdata/sbp_sessions.h.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +11,9 @@
 
 #include "export/export_report.h"
 #include "link/ui.h"
+#include "logdata/sbp_sessions.h"
 
 namespace zq37 {
-
-// The records (counted from 0) at which a new piece starts; the first piece
-// starts at 0 and is not listed.
-std::vector<uint32_t> FindSplitPoints(const uint8_t* records, uint32_t count,
-                                      uint32_t maxGapSeconds);
 
 // "run_X000.SBP" for piece 0; more digits from piece 1000 on.
 std::string SplitPieceName(const std::string& baseName, uint32_t piece);

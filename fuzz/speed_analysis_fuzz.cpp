@@ -1,16 +1,10 @@
 // The speed analysis on sessions the fuzzer sails: legs of any speed and
 // course at 1, 2, 5 or 10 Hz, spikes, holes without fixes, fixes with too few
 // satellites or a poor HDOP. Invariants: no result is NaN or infinite; each
-// result's window lies inside the samples and inside one segment (it spans no
-// gap); and on small sessions the 2 s and 10 s results equal what trying
-// every window finds.
-//
-// Not an invariant: "the best 2 s is at least the best 10 s". Windows are
-// measured from each start sample until they are long enough, so a 10 s
-// window that ends with a fast sample after a missed fix can be faster than
-// every 2 s window (speeds 0, 0, ..., then 4 m/s for the last second after a
-// 2 s step). The same holds for 1 s samples of 10, 0, 0, 10 m/s and windows
-// of 3 s and 4 s.
+// result's window lies inside the samples and inside one segment; the time
+// results last exactly their time; the best 2 s is at least the best 10 s,
+// and that at least the best 1 h; and on small sessions the 2 s and 10 s
+// results equal what trying every window finds.
 #include <cmath>
 #include <vector>
 
@@ -92,6 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckWindow(a.log, *row.result, row.key, oneWindow);
   }
   for (const WindowResult& run : r.fiveRuns) CheckWindow(a.log, run, "a run's 10 s", true);
+  struct Timed {
+    const WindowResult& result;
+    int64_t ms;
+  };
+  for (const Timed t : {Timed{r.best2s, analysis::k2sMs}, Timed{r.best10s, analysis::k10sMs},
+                        Timed{r.best1h, analysis::k1hMs}, Timed{r.fiveRuns[0], analysis::k10sMs}}) {
+    Check(!t.result.found || t.result.endMs - t.result.startMs == t.ms,
+          "a time result is not as long as it says");
+  }
+  // A 10 s window is five 2 s windows, one at least as fast as their mean.
+  Check(!r.best10s.found || (r.best2s.found && r.best2s.speed >= r.best10s.speed - kSpeedTolerance),
+        "the best 2 s is slower than the best 10 s");
+  Check(!r.best1h.found || (r.best10s.found && r.best10s.speed >= r.best1h.speed - kSpeedTolerance),
+        "the best 10 s is slower than the best 1 h");
   if (a.log.samples.size() <= kPlainCheckSamples) {
     const WindowResult plain2 = analysis::PlainBestTimeWindow(a.log, analysis::k2sMs);
     const WindowResult plain10 = analysis::PlainBestTimeWindow(a.log, analysis::k10sMs);

@@ -81,9 +81,15 @@ LogFix DecodeLogFix(const uint8_t* in) {
   return f;
 }
 
-std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points) {
+std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points, const SailingStyle& style) {
   std::vector<uint8_t> out(size_t{points} * kLogRecordSize);
   SimRandom rng(0x5A11ull * 1000003ull + seed);
+  // The real-world events draw from a random source of their own, so that the
+  // sailing itself is the same with and without them.
+  SimRandom events(0xE7E7ull * 1000003ull + seed);
+  int holeLeft = 0;            // seconds still without a fix
+  int64_t elapsed = 0;         // seconds since the start
+  const uint32_t spikeAt = points * 2 / 5;  // the record of the spike (real world)
 
   // A recent, fixed morning: programs that guess the GPS week number from a
   // fix's date (it rolls over every 1024 weeks) read a recent date right.
@@ -114,7 +120,7 @@ std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points) {
   // the minute rolls over, which keeps 4 MiB of records cheap to build.
   UtcTime clock = start;
 
-  for (uint32_t i = 0; i < points; ++i) {
+  for (uint32_t i = 0; i < points; ++elapsed) {
     switch (phase) {
       case Phase::Ride: {
         if (--gustLeft <= 0) {
@@ -182,6 +188,20 @@ std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points) {
     }
     const double alt = 300.0 + 120.0 * std::sin(i / 37.0) + rng.Uniform(-40.0, 40.0);
 
+    if (style.realWorld) {
+      // Smart logging writes nothing while the board lies still, and a lost
+      // fix writes nothing; the time goes on.
+      if (holeLeft == 0 && phase == Phase::Ride && events.Chance(1.0 / 400)) {
+        holeLeft = events.Between(2, 6);
+      }
+      const bool still = phase == Phase::Stopped;
+      if (still || holeLeft > 0) {
+        holeLeft = std::max(0, holeLeft - 1);
+        clock = AddSeconds(start, elapsed + 1);
+        continue;
+      }
+    }
+
     LogFix f;
     f.hdop = static_cast<uint8_t>(hdop);
     f.svCount = static_cast<uint8_t>(svCount);
@@ -196,10 +216,20 @@ std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points) {
     f.climbRate = static_cast<int16_t>(std::lround(alt - prevAlt));
     f.eeVel = static_cast<uint8_t>(rng.Between(1, 4) | (i == 0 ? 0x08 : 0));
     f.eeCr = static_cast<uint8_t>(rng.Between(1, 6));
+    if (style.realWorld && i >= spikeAt && i < spikeAt + 5) {
+      // Four fixes a rider must not trust, then a spike that looks trusted.
+      f.svCount = i < spikeAt + 4 ? 4 : 5;
+      if (i == spikeAt + 4) {
+        f.sog = 3800;
+        f.alt = -54700;
+      }
+    }
+    if (style.msecOfMinute) f.msec = static_cast<uint16_t>(clock.second * 1000 + f.msec);
     EncodeLogFix(f, out.data() + size_t{i} * kLogRecordSize);
     prevAlt = alt;
+    ++i;
 
-    if (++clock.second == 60) clock = AddSeconds(start, int64_t{i} + 1);
+    if (++clock.second == 60) clock = AddSeconds(start, elapsed + 1);
   }
   return out;
 }

@@ -32,7 +32,20 @@ struct LogFix {
 void EncodeLogFix(const LogFix& fix, uint8_t* out32);
 LogFix DecodeLogFix(const uint8_t* in32);
 
+// How the session is logged, beyond one clean fix a second.
+struct SailingStyle {
+  // What real logs hold: smart logging that stops while the board lies still,
+  // fixes lost for 2 to 6 s now and then (the watch under water), and once,
+  // behind four fixes of only 4 satellites, a one-fix Doppler spike to
+  // 38 m/s with 5 satellites and an altitude of -547 m.
+  bool realWorld = false;
+  // `msec` counts the milliseconds of the minute (second x 1000 + ms), as
+  // some loggers write it, instead of those of the second.
+  bool msecOfMinute = false;
+};
+
 // `points` records, oldest first, points x 32 bytes.
-std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points);
+std::vector<uint8_t> BuildSailingLog(uint32_t seed, uint32_t points,
+                                     const SailingStyle& style = {});
 
 }  // namespace zq37::sim

@@ -65,6 +65,11 @@ std::string SimUsage() {
          "  --gps-nil N            the first N version answers report the GPS as NIL\n"
          "  --points N             records in the log (default 1234)\n"
          "  --wrapped              the log runs over the end of its area\n"
+         "  --real-session         the log holds what real sessions do: smart-logging\n"
+         "                         pauses while the board lies still, fixes lost for\n"
+         "                         2 to 6 s, and a spike behind four fixes of 4 satellites\n"
+         "  --msec-of-minute       the records' msec counts the milliseconds of the minute\n"
+         "                         (second x 1000 + ms), as some loggers write it\n"
          "  --small-track-writes   older firmware: no answer to the 240-byte probe (53),\n"
          "                         track writes of at most 48 bytes\n"
          "  --seed N               the logged session is built from N (default 37)\n"
@@ -185,6 +190,16 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
     if (name == "--wrapped") {
       if (inlineValue) return "--wrapped takes no value";
       c.wrappedLog = true;
+      continue;
+    }
+    if (name == "--real-session") {
+      if (inlineValue) return "--real-session takes no value";
+      c.logStyle.realWorld = true;
+      continue;
+    }
+    if (name == "--msec-of-minute") {
+      if (inlineValue) return "--msec-of-minute takes no value";
+      c.logStyle.msecOfMinute = true;
       continue;
     }
     if (name == "--small-track-writes") {

@@ -47,7 +47,7 @@ std::array<uint8_t, kSettingsRecordMax> FactorySettings() {
 WatchDevice::WatchDevice(const WatchConfig& config)
     : config_(config),
       memory_(LogLayout{config.seed, config.logPoints, config.logAreaAddress, config.logAreaSize,
-                        config.wrappedLog},
+                        config.wrappedLog, config.logStyle},
               config.trackImage.value_or(std::vector<uint8_t>{})),
       settings_(FactorySettings()),
       userName_(config.userName.substr(0, kUserNameField)),

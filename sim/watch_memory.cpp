@@ -48,7 +48,7 @@ void WatchMemory::EnsureBuilt() {
   if (trackImage_.empty()) trackImage_ = BuildTrackImage(layout_.seed);
   trackImage_.resize(kTrackImageSize, 0xFF);
   logArea_.assign(info_.size, 0xFF);
-  const std::vector<uint8_t> records = BuildSailingLog(layout_.seed, layout_.points);
+  const std::vector<uint8_t> records = BuildSailingLog(layout_.seed, layout_.points, layout_.style);
   const uint32_t offset = info_.cycStart - info_.addr;
   const size_t first = std::min<size_t>(records.size(), info_.size - offset);
   // Copies that may be empty: an empty log has no data() to copy from.

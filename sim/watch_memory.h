@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/sailing_session.h"
+
 namespace zq37::sim {
 
 struct LogAreaInfo {
@@ -24,6 +26,7 @@ struct LogLayout {
   uint32_t areaAddress = 0x10000;
   uint32_t areaSize = 0x400000;
   bool wrapped = false;
+  SailingStyle style;
 };
 
 class WatchMemory {

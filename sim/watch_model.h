@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/sailing_session.h"
+
 #include "sim/top_speeds.h"
 
 namespace zq37::sim {
@@ -54,6 +56,7 @@ struct WatchConfig {
   uint32_t logAreaAddress = 0x10000;
   uint32_t logAreaSize = 0x400000;
   bool wrappedLog = false;            // the log runs over the end of its area
+  SailingStyle logStyle;              // pauses, holes and a spike; msec of the minute
   uint32_t bytesPerSecond = 46080;    // 460800 bps, 10 bits a byte; 0 = no pacing
   uint32_t answerLatencyUs = 2000;    // from the end of a request to the first answer byte
   uint32_t eraseMs = 3000;            // a log erase takes this long before its second answer

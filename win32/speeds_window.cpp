@@ -44,9 +44,10 @@ std::string Summary(const analysis::CleanLog& log) {
   return std::to_string(log.recordCount) + " records, " + std::to_string(log.samples.size()) +
          " used. Left out: " + std::to_string(d.badTime) + " impossible time, " +
          std::to_string(d.poorHdop) + " HDOP over 5, " + std::to_string(d.fewSatellites) +
-         " fewer than 5 satellites, " + std::to_string(d.spikes) + " spikes. Log cut at " +
-         std::to_string(log.gaps) + " gaps, " + std::to_string(log.timeSteps) +
-         " repeated or backward times, " + std::to_string(log.trackBreaks) + " track breaks.";
+         " fewer than 5 satellites, " + std::to_string(d.spikes) + " spikes. " +
+         std::to_string(log.gaps) + " gaps counted as 0 m, " + std::to_string(log.trackBreaks) +
+         " track breaks; log cut at " + std::to_string(log.timeSteps) +
+         " repeated or backward times.";
 }
 
 HWND Child(HWND parent, const wchar_t* cls, const std::string& text, DWORD style, int id,

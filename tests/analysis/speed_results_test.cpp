@@ -60,14 +60,16 @@ TEST(SpeedResults, SamplesARiderWouldNotTrustAreLeftOutAndCounted) {
   s.Sail(1, 40, 0).Last().hdop = 26;                   // HDOP 5.2
   s.Sail(1, 40, 0).Last().svCount = 4;
   s.Sail(1, 40, 0).Last().utc = 0;  // no date
-  s.Sail(1, 40, 0).Last().msec = 1000;
+  // Behind three fixes left out, 40 kn is still a spike: the allowance does
+  // not grow with the hole.
+  s.Sail(1, 40, 0);
   s.Sail(30, 20, 0);
   const SpeedAnalysis a = Analyse(s);
   const DiscardCounts& d = a.log.discarded;
-  EXPECT_EQ(d.spikes, 4u);
+  EXPECT_EQ(d.spikes, 5u);
   EXPECT_EQ(d.poorHdop, 1u);
   EXPECT_EQ(d.fewSatellites, 1u);
-  EXPECT_EQ(d.badTime, 2u);
+  EXPECT_EQ(d.badTime, 1u);
   EXPECT_EQ(a.log.samples.size(), a.log.recordCount - d.Total());
   EXPECT_NEAR(Knots(a.results.best2s), 20, kKnotTolerance);
   EXPECT_EQ(a.log.segments.size(), 1u);
@@ -185,32 +187,31 @@ TEST(SpeedResults, FiveHundredMetresNeedFiveHundredMetresSailed) {
   }
 }
 
-TEST(SpeedResults, NoWindowBridgesAHoleInTheLog) {
-  // 30 kn for 5 s on each side of a 30-second hole; a window across it would
-  // be all 30 kn.
+TEST(SpeedResults, AHoleInTheLogCountsAsNothingSailed) {
+  // 30 kn for 5 s on each side of a 30-second hole; a window across it counts
+  // the hole as 0 m.
   SyntheticSession s(1);
   s.Sail(20, 20, 0).Sail(5, 30, 0).Hole(30).Sail(5, 30, 0).Sail(20, 20, 0);
   const SpeedAnalysis a = Analyse(s);
   EXPECT_EQ(a.log.gaps, 1u);
+  EXPECT_EQ(a.log.segments.size(), 1u);
   EXPECT_NEAR(Knots(a.results.best2s), 30, kKnotTolerance);
   EXPECT_NEAR(Knots(a.results.best10s), 25, kKnotTolerance);
 }
 
 TEST(SpeedResults, AMinuteWithoutAFixIsAGapWhateverTheMedian) {
-  // Three fixes at 10 kn, the last two a day after the first: the median
-  // step is a day, and yet nobody sailed that day unseen.
+  // Fixes at 10 kn, one every 30 s (slow logging), with one step of 120 s: a
+  // median of 30 s would allow 150 s, but 60 s without a fix is a gap.
   SyntheticSession s(1, 10, 0);
-  s.Hole(86399).Sail(1, 10, 0).Sail(1, 10, 0);
+  for (int i = 0; i < 6; ++i) s.Hole(29).Sail(1, 10, 0);
+  s.Hole(119).Sail(1, 10, 0);
   const SpeedAnalysis a = Analyse(s);
-  EXPECT_EQ(a.log.recordCount, 3u);
+  EXPECT_EQ(a.log.typicalIntervalMs, 30000);
+  EXPECT_EQ(a.log.gapMs, 60000);
   EXPECT_EQ(a.log.gaps, 1u);
-  EXPECT_EQ(a.log.gapMs, kMaxGapMs);
-  EXPECT_FALSE(a.results.best1h.found);
-  ASSERT_TRUE(a.results.distance.found);
-  EXPECT_NEAR(a.results.distance.distance, 5.14, 0.01);
 }
 
-TEST(SpeedResults, TimesThatRepeatOrRunBackwardsAndTrackBreaksCutTheLog) {
+TEST(SpeedResults, TimesThatRepeatOrRunBackwardsCutTheLogAndTrackBreaksDoNot) {
   SyntheticSession s(1);
   s.Sail(20, 20, 0).Sail(1, 20, 0).Last().eeVel = 0x08;
   s.Sail(20, 20, 0);
@@ -220,7 +221,7 @@ TEST(SpeedResults, TimesThatRepeatOrRunBackwardsAndTrackBreaksCutTheLog) {
   const SpeedAnalysis a = AnalyseSpeeds(records.data(), records.size());
   EXPECT_EQ(a.log.trackBreaks, 1u);
   EXPECT_EQ(a.log.timeSteps, 2u);
-  EXPECT_EQ(a.log.segments.size(), 4u);
+  EXPECT_EQ(a.log.segments.size(), 3u);
 }
 
 // Runs at 21 to 26 kn, each turned back from the last, and a second run at
@@ -336,6 +337,10 @@ TEST(UtcMillis, ImpossibleTimesHaveNoInstant) {
   EXPECT_FALSE(FixTimeMillis(sim::PackUtc({2023, 2, 29, 0, 0, 0}), 0));
   EXPECT_FALSE(FixTimeMillis(sim::PackUtc({2024, 4, 31, 0, 0, 0}), 0));
   EXPECT_FALSE(FixTimeMillis(0, 0));
+  // msec counting the milliseconds of the minute: only the part below a
+  // second counts; the packed second holds the rest.
+  EXPECT_EQ(FixTimeMillis(sim::PackUtc({2024, 6, 1, 12, 0, 5}), 5250), 1717243205250);
+  EXPECT_EQ(FixTimeMillis(sim::PackUtc({2024, 6, 1, 12, 0, 5}), 59250), 1717243205250);
   EXPECT_EQ(FormatUtcMillis(1709164800000 - 1), "2024-02-28T23:59:59.999Z");
 }
 

@@ -235,7 +235,7 @@ TEST(Zq37Download, WritesTheSimulatedLogAndNeverOverwritesUnasked) {
   std::vector<uint8_t> expected(header.begin(), header.end());
   zq37::sim::WatchMemory memory(zq37::sim::LogLayout{watch.seed, watch.logPoints,
                                                      watch.logAreaAddress, watch.logAreaSize,
-                                                     watch.wrappedLog});
+                                                     watch.wrappedLog, {}});
   const std::vector<uint8_t> records = memory.LoggedRecords();
   expected.insert(expected.end(), records.begin(), records.end());
   std::ifstream in(path, std::ios::binary);

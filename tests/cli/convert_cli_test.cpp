@@ -36,7 +36,7 @@ TEST_F(Zq37Convert, MakesTheFilesAndSaysSo) {
   EXPECT_TRUE(run.Succeeded()) << run.output;
   EXPECT_EQ(run.output,
             "converting...\n"
-            "small.gpx and small.kml leave out 4 of 6 records (4 have an impossible date or "
+            "small.gpx and small.kml leave out 3 of 6 records (3 have an impossible date or "
             "time).\n"
             "small.csv CSV file created.\n"
             "small.kml(plt,nmea,gpx) files generated\n"

@@ -78,7 +78,7 @@ TEST_F(Zq37DownloadStop, ASignalEndsTheTransferAtABlockAndKeepsWhatArrived) {
   const zq37::sim::WatchConfig demo = zq37::sim::DemoWatchConfig();
   constexpr uint32_t kPoints = 100000;  // about 70 s at the watch's pace: it never ends by itself
   zq37::sim::WatchMemory memory(zq37::sim::LogLayout{demo.seed, kPoints, demo.logAreaAddress,
-                                                     demo.logAreaSize, demo.wrappedLog});
+                                                     demo.logAreaSize, demo.wrappedLog, {}});
   const Bytes records = memory.LoggedRecords();
   std::array<uint8_t, zq37::kSbpHeaderSize> header;
   zq37::BuildSbpHeader(

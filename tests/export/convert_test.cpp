@@ -71,7 +71,7 @@ TEST_F(LogConvert, SmallLogMatchesTheGoldenFiles) {
   // Four of the records have times GPSBabel cannot place.
   EXPECT_EQ(ui.events,
             (std::vector<std::string>{"memo: converting...",
-                                      "memo: small.gpx and small.kml leave out 4 of 6 records (4 "
+                                      "memo: small.gpx and small.kml leave out 3 of 6 records (3 "
                                       "have an impossible date or time).",
                                       "memo: small.csv CSV file created.",
                                       "memo: small.kml(plt,nmea,gpx) files generated"}));

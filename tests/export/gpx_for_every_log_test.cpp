@@ -96,8 +96,7 @@ TEST_F(GpxForEveryLog, ImpossibleTimeInTheMiddleIsLeftOutOfGpxAndKml) {
   const uint32_t count = 40;
   for (const Case& c : {Case{"second 60", 20, sim::PackUtc({2014, 6, 1, 8, 0, 60}), 0},
                         Case{"packed time 0", 20, 0, 0}, Case{"packed time 0 first", 0, 0, 0},
-                        Case{"31 April", 20, sim::PackUtc({2014, 4, 31, 8, 0, 20}), 0},
-                        Case{"1000 ms", 20, sim::PackUtc({2014, 6, 1, 8, 0, 20}), 1000}}) {
+                        Case{"31 April", 20, sim::PackUtc({2014, 4, 31, 8, 0, 20}), 0}}) {
     std::vector<sim::LogFix> fixes = Session(count);
     fixes[c.index].utc = c.utc;
     fixes[c.index].msec = c.msec;

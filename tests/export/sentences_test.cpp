@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "export/calendar.h"
+#include "logdata/calendar.h"
 #include "export/nmea_log_writer.h"
 #include "export/plt_writer.h"
 #include "logdata/nmea_coordinate.h"

@@ -17,7 +17,8 @@ inline std::vector<sim::LogFix> SmallLogFixes() {
   // 0: the worked example; a new track starts here (bit 3 of eeVel).
   fixes[0] = WorkedExampleFix();
   // 1: minutes that round to 60 carry into the degrees (2600.0000,N);
-  //    longitude exactly 0 is E; -50 cm is 0.00 m but -1 ft; msec past 999.
+  //    longitude exactly 0 is E; -50 cm is 0.00 m but -1 ft; msec past 999
+//    (read modulo 1000, as the milliseconds of the minute are).
   fixes[1].utc = sim::PackUtc({2014, 3, 5, 12, 35, 0});
   fixes[1].msec = 1500;
   fixes[1].lat = 259999999;

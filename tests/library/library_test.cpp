@@ -99,7 +99,8 @@ TEST(Library, BestIsTheFastestOfEachResultAcrossLogsAndYears) {
   LibraryFolder folder;
   // 2024: a fast short burst (best 2 s) in one log, a long fast reach (best
   // 500 m, nautical mile) in another. 2025: slower.
-  SyntheticSession burst(5, 20);
+  // At 1 Hz: a jump of 14 kn between two fixes 0.2 s apart would be a spike.
+  SyntheticSession burst(1, 20);
   burst.Sail(60, 20, 0).Sail(3, 34, 0).Sail(60, 20, 0);
   SyntheticSession reach(5, 26, 0, 4.1, 7 * 86400);
   reach.Sail(600, 26, 90);

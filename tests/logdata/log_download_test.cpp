@@ -51,7 +51,8 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 // The records the simulated watch holds, oldest first.
 Bytes WatchRecords(const sim::WatchConfig& c) {
   sim::WatchMemory memory(
-      sim::LogLayout{c.seed, c.logPoints, c.logAreaAddress, c.logAreaSize, c.wrappedLog});
+      sim::LogLayout{c.seed, c.logPoints, c.logAreaAddress, c.logAreaSize, c.wrappedLog,
+                     c.logStyle});
   return memory.LoggedRecords();
 }
 

@@ -99,7 +99,7 @@ class ConvertPageTest : public QObject {
     QCOMPARE(
         w.MemoLines(),
         QStringList({"converting...",
-                     "small.gpx and small.kml leave out 4 of 6 records (4 have an "
+                     "small.gpx and small.kml leave out 3 of 6 records (3 have an "
                      "impossible date or time).",
                      "small.csv CSV file created.", "small.kml(plt,nmea,gpx) files generated"}));
     QCOMPARE(w.form.Label_convert_statistic->text(), QString("[Total:6,No Fix:0,Bad:3]"));

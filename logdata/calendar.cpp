@@ -1,4 +1,4 @@
-#include "export/calendar.h"
+#include "logdata/calendar.h"
 
 namespace zq37 {
 
