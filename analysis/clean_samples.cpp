@@ -1,6 +1,7 @@
 #include "analysis/clean_samples.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -12,34 +13,86 @@ namespace zq37::analysis {
 
 namespace {
 
-std::optional<int64_t> TimeOf(const SbpRecord& r) { return FixTimeMillis(r.utc, r.msec); }
+// No real instant.
+constexpr int64_t kNoTime = INT64_MIN;
 
-// A record with a fix good enough to be judged: its time and its Doppler speed.
-struct Candidate {
-  uint32_t record;
-  int64_t timeMs;
-  double speed;
-};
+// The fix time of every record (kNoTime where there is none). Records of one
+// day share its date bits, so the calendar is worked out once a day: the rest
+// is the seconds of the day, the same arithmetic FixTimeMillis does.
+std::vector<int64_t> FixTimes(const SbpRecord* records, size_t count) {
+  std::vector<int64_t> times(count, kNoTime);
+  constexpr uint32_t kTimeOfDayBits = 0x1FFFF;  // second, minute, hour
+  uint32_t dayBits = 0;
+  std::optional<int64_t> dayStart;  // the day's midnight, when the day is real
+  bool haveDay = false;
+  for (size_t i = 0; i < count; ++i) {
+    const SbpRecord& r = records[i];
+    const uint32_t bits = r.utc & ~kTimeOfDayBits;
+    if (!haveDay || bits != dayBits) {
+      haveDay = true;
+      dayBits = bits;
+      dayStart = FixTimeMillis(bits, 0);
+    }
+    if (!dayStart) continue;
+    const uint32_t second = r.utc & 0x3F;
+    const uint32_t minute = (r.utc >> 6) & 0x3F;
+    const uint32_t hour = (r.utc >> 12) & 0x1F;
+    if (second > 59 || minute > 59 || hour > 23) continue;
+    times[i] = *dayStart + (hour * 3600 + minute * 60 + second) * int64_t{1000} + r.msec % 1000;
+  }
+  return times;
+}
+
+int64_t Median(std::vector<int64_t>& steps) {
+  if (steps.empty()) return 1000;
+  auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  return *middle;
+}
+
+int64_t MedianStep(const std::vector<int64_t>& times, size_t begin, size_t end) {
+  std::vector<int64_t> steps;
+  steps.reserve(end - begin);
+  for (size_t i = begin + 1; i < end; ++i) {
+    if (times[i] != kNoTime && times[i - 1] != kNoTime && times[i] > times[i - 1]) {
+      steps.push_back(times[i] - times[i - 1]);
+    }
+  }
+  return Median(steps);
+}
 
 bool WithinAllowance(double from, double to, int64_t ms) {
   return std::fabs(to - from) <= kMaxAcceleration * static_cast<double>(ms) / 1000.0 + kSpeedNoise;
 }
 
+double SpeedOf(const SbpRecord& r) { return r.sog / 100.0; }
+
 // Cleans the records of one session and appends its samples, segments and
-// counts to the log.
+// counts to the log, in one pass over the records.
 class SessionCleaner {
  public:
-  SessionCleaner(const SbpRecord* records, CleanLog& log, Session& session)
-      : records_(records), log_(log), session_(session) {
+  SessionCleaner(const SbpRecord* records, const std::vector<int64_t>& times, CleanLog& log,
+                 Session& session)
+      : records_(records), times_(times), log_(log), session_(session) {
     holeLimitMs_ = static_cast<int64_t>(kHoleIntervals *
                                         static_cast<double>(session.typicalIntervalMs));
   }
 
   void Run() {
-    FindCandidates();
     session_.segmentBegin = log_.segments.size();
     session_.sampleBegin = log_.samples.size();
-    for (size_t k = 0; k < candidates_.size(); ++k) Judge(k);
+    bool breakPending = false;  // a track break on a record that was left out
+    int64_t previousMs = 0;     // the last record good enough to be judged
+    bool havePrevious = false;
+    for (uint32_t i = session_.recordBegin; i < session_.recordEnd; ++i) {
+      const SbpRecord& r = records_[i];
+      breakPending = breakPending || (r.eeVel & kTrackBreakFlag) != 0;
+      if (!Judgeable(i, true)) continue;
+      Judge(i, havePrevious ? times_[i] - previousMs : 0, breakPending);
+      breakPending = false;
+      previousMs = times_[i];
+      havePrevious = true;
+    }
     if (log_.segments.size() > session_.segmentBegin) {
       log_.segments.back().end = log_.samples.size();
     }
@@ -48,50 +101,51 @@ class SessionCleaner {
   }
 
  private:
-  void FindCandidates() {
-    bool breakPending = false;  // a track break on a record that was left out
-    for (uint32_t i = session_.recordBegin; i < session_.recordEnd; ++i) {
-      const SbpRecord& r = records_[i];
-      breakPending = breakPending || (r.eeVel & kTrackBreakFlag) != 0;
-      const std::optional<int64_t> time = TimeOf(r);
-      if (!time) {
-        ++log_.discarded.badTime;
-      } else if (r.hdop > kMaxHdopField) {
-        ++log_.discarded.poorHdop;
-      } else if (r.svCount < kMinSatellites) {
-        ++log_.discarded.fewSatellites;
-      } else {
-        candidates_.push_back({i, *time, r.sog / 100.0});
-        breaks_.push_back(breakPending);
-        breakPending = false;
-      }
+  // A record with a real time, a good HDOP and enough satellites; the others
+  // are counted (once) under the first reason that applies.
+  bool Judgeable(uint32_t i, bool count) {
+    const SbpRecord& r = records_[i];
+    if (times_[i] == kNoTime) {
+      if (count) ++log_.discarded.badTime;
+      return false;
     }
+    if (r.hdop > kMaxHdopField) {
+      if (count) ++log_.discarded.poorHdop;
+      return false;
+    }
+    if (r.svCount < kMinSatellites) {
+      if (count) ++log_.discarded.fewSatellites;
+      return false;
+    }
+    return true;
   }
 
-  // True when the candidates from k on agree with each other, one after the
-  // other and without a hole, for kSettleMs.
-  bool SteadyFrom(size_t k) const {
-    for (size_t j = k + 1; j < candidates_.size(); ++j) {
-      const Candidate& before = candidates_[j - 1];
-      const Candidate& now = candidates_[j];
-      const int64_t step = now.timeMs - before.timeMs;
-      if (step <= 0 || step > holeLimitMs_ || !WithinAllowance(before.speed, now.speed, step)) {
+  // True when the judgeable records from i on agree with each other, one
+  // after the other and without a hole, for kSettleMs.
+  bool SteadyFrom(uint32_t i) {
+    uint32_t before = i;
+    for (uint32_t j = i + 1; j < session_.recordEnd; ++j) {
+      if (!Judgeable(j, false)) continue;
+      const int64_t step = times_[j] - times_[before];
+      if (step <= 0 || step > holeLimitMs_ ||
+          !WithinAllowance(SpeedOf(records_[before]), SpeedOf(records_[j]), step)) {
         return false;
       }
-      if (now.timeMs - candidates_[k].timeMs >= kSettleMs) return true;
+      if (times_[j] - times_[i] >= kSettleMs) return true;
+      before = j;
     }
     return false;
   }
 
-  Sample MakeSample(const Candidate& c) const {
-    const SbpRecord& r = records_[c.record];
+  Sample MakeSample(uint32_t i) const {
+    const SbpRecord& r = records_[i];
     Sample s;
-    s.timeMs = c.timeMs;
-    s.speed = c.speed;
+    s.timeMs = times_[i];
+    s.speed = SpeedOf(r);
     s.course = static_cast<float>(r.cog % 36000) / 100.0f;
     s.lat = r.lat;
     s.lon = r.lon;
-    s.record = c.record;
+    s.record = i;
     return s;
   }
 
@@ -103,17 +157,16 @@ class SessionCleaner {
     log_.samples.push_back(s);
   }
 
-  void Judge(size_t k) {
-    const Candidate& c = candidates_[k];
-    const int64_t sincePrevious = k > 0 ? c.timeMs - candidates_[k - 1].timeMs : 0;
-    Sample s = MakeSample(c);
+  // sincePrevious: the time since the record judged before (0 for the first).
+  void Judge(uint32_t i, int64_t sincePrevious, bool trackBreak) {
+    Sample s = MakeSample(i);
     if (log_.samples.size() == session_.sampleBegin) {
       StartSegment(s);
       return;
     }
     const Sample& last = log_.samples.back();
-    const int64_t step = c.timeMs - last.timeMs;
-    if (breaks_[k]) ++log_.trackBreaks;
+    const int64_t step = s.timeMs - last.timeMs;
+    if (trackBreak) ++log_.trackBreaks;
     if (step <= 0) {
       ++log_.timeSteps;
       StartSegment(s);
@@ -131,7 +184,7 @@ class SessionCleaner {
         return;
       }
       const bool unseen = sincePrevious > holeLimitMs_ || step > kSettleMs;
-      if (!unseen || !SteadyFrom(k)) {
+      if (!unseen || !SteadyFrom(i)) {
         ++log_.discarded.spikes;
         return;
       }
@@ -143,34 +196,23 @@ class SessionCleaner {
   }
 
   const SbpRecord* records_;
+  const std::vector<int64_t>& times_;
   CleanLog& log_;
   Session& session_;
   int64_t holeLimitMs_ = 0;
-  std::vector<Candidate> candidates_;
-  std::vector<bool> breaks_;  // a track break since the candidate before
 };
 
 }  // namespace
 
 int64_t TypicalInterval(const SbpRecord* records, size_t begin, size_t end) {
-  std::vector<int64_t> steps;
-  steps.reserve(end - begin);
-  std::optional<int64_t> previous;
-  for (size_t i = begin; i < end; ++i) {
-    const std::optional<int64_t> time = TimeOf(records[i]);
-    if (time && previous && *time > *previous) steps.push_back(*time - *previous);
-    previous = time;
-  }
-  if (steps.empty()) return 1000;
-  auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
-  std::nth_element(steps.begin(), middle, steps.end());
-  return *middle;
+  return MedianStep(FixTimes(records + begin, end - begin), 0, end - begin);
 }
 
 CleanLog CleanSamples(const SbpRecord* records, size_t count) {
   CleanLog log;
   log.recordCount = static_cast<uint32_t>(count);
-  log.typicalIntervalMs = TypicalInterval(records, 0, count);
+  const std::vector<int64_t> times = FixTimes(records, count);
+  log.typicalIntervalMs = MedianStep(times, 0, count);
   log.gapMs = std::clamp(kGapIntervals * log.typicalIntervalMs, kMinGapMs, kMaxGapMs);
 
   SessionCut cut;
@@ -186,8 +228,10 @@ CleanLog CleanSamples(const SbpRecord* records, size_t count) {
 
   log.samples.reserve(count);
   for (Session& session : log.sessions) {
-    session.typicalIntervalMs = TypicalInterval(records, session.recordBegin, session.recordEnd);
-    SessionCleaner(records, log, session).Run();
+    session.typicalIntervalMs =
+        log.sessions.size() == 1 ? log.typicalIntervalMs
+                                 : MedianStep(times, session.recordBegin, session.recordEnd);
+    SessionCleaner(records, times, log, session).Run();
   }
   return log;
 }

@@ -30,27 +30,21 @@ void Keep(WindowResult& best, const WindowResult& w) {
   if (!best.found || w.speed > best.speed + kTieMargin) best = w;
 }
 
-// The window [from, to] of one segment, its distance summed sample by sample
-// from the overlap of each credited interval with it.
-WindowResult OverlapWindow(const std::vector<Sample>& s, const Segment& segment, int64_t from,
-                           int64_t to) {
+// The credited distance of sample i inside [from, to].
+double Overlap(const Sample& x, int64_t from, int64_t to) {
+  const int64_t overlap = std::min(x.timeMs, to) - std::max(x.timeMs - x.creditMs, from);
+  return overlap > 0 ? x.speed * static_cast<double>(overlap) / 1000.0 : 0.0;
+}
+
+WindowResult Timed(int64_t from, int64_t to, size_t first, size_t last, double distance) {
   WindowResult w;
   w.found = true;
   w.startMs = from;
   w.endMs = to;
-  const auto after = std::partition_point(
-      s.begin() + static_cast<std::ptrdiff_t>(segment.begin),
-      s.begin() + static_cast<std::ptrdiff_t>(segment.end),
-      [from](const Sample& x) { return x.timeMs <= from; });
-  w.first = static_cast<size_t>(after - s.begin()) - 1;
-  for (size_t i = w.first + 1; i < segment.end; ++i) {
-    const int64_t overlap =
-        std::min(s[i].timeMs, to) - std::max(s[i].timeMs - s[i].creditMs, from);
-    if (overlap > 0) w.distance += s[i].speed * static_cast<double>(overlap) / 1000.0;
-    w.last = i;
-    if (s[i].timeMs >= to) break;
-  }
-  w.speed = w.distance * 1000.0 / static_cast<double>(to - from);
+  w.first = first;
+  w.last = last;
+  w.distance = distance;
+  w.speed = distance * 1000.0 / static_cast<double>(to - from);
   return w;
 }
 
@@ -61,14 +55,29 @@ WindowResult PlainBestTimeWindow(const CleanLog& log, int64_t durationMs) {
   WindowResult best;
   for (const Segment& segment : log.segments) {
     const int64_t first = s[segment.begin].timeMs;
-    const int64_t last = s[segment.end - 1].timeMs;
     for (size_t i = segment.begin; i < segment.end; ++i) {
       for (const int64_t edge : {s[i].timeMs - s[i].creditMs, s[i].timeMs}) {
-        if (edge >= first && edge + durationMs <= last) {
-          KeepBetter(best, OverlapWindow(s, segment, edge, edge + durationMs));
+        // A window starting at the edge: add up the samples after it until
+        // the window is long enough.
+        if (edge >= first) {
+          const size_t from = edge == s[i].timeMs ? i : i - 1;
+          double distance = 0;
+          for (size_t b = from + 1; b < segment.end; ++b) {
+            distance += Overlap(s[b], edge, edge + durationMs);
+            if (s[b].timeMs >= edge + durationMs) {
+              KeepBetter(best, Timed(edge, edge + durationMs, from, b, distance));
+              break;
+            }
+          }
         }
-        if (edge - durationMs >= first) {
-          KeepBetter(best, OverlapWindow(s, segment, edge - durationMs, edge));
+        // A window ending there: add up the samples before it.
+        double distance = 0;
+        for (size_t a = i + 1; a-- > segment.begin;) {
+          if (s[a].timeMs <= edge - durationMs) {
+            KeepBetter(best, Timed(edge - durationMs, edge, a, i, distance));
+            break;
+          }
+          distance += Overlap(s[a], edge - durationMs, edge);
         }
       }
     }

@@ -11,8 +11,8 @@ namespace {
 class Breakpoints {
  public:
   Breakpoints(const std::vector<Sample>& s, size_t begin, size_t end)
-      : s_(s), sample_(begin), end_(end) {
-    atStart_ = sample_ < end_ && s_[sample_].creditMs > 0;
+      : s_(s), begin_(begin), sample_(begin), end_(end) {
+    atStart_ = CreditStartsApart();
   }
   bool Done() const { return sample_ >= end_; }
   int64_t Time() const {
@@ -26,11 +26,21 @@ class Breakpoints {
       return;
     }
     ++sample_;
-    atStart_ = sample_ < end_ && s_[sample_].creditMs > 0;
+    atStart_ = CreditStartsApart();
   }
 
  private:
+  // Whether the sample's credited interval starts apart from the sample
+  // before (after a hole); otherwise its start is that sample's time, a
+  // breakpoint already.
+  bool CreditStartsApart() const {
+    if (sample_ >= end_ || s_[sample_].creditMs == 0) return false;
+    return sample_ == begin_ ||
+           s_[sample_].timeMs - s_[sample_].creditMs != s_[sample_ - 1].timeMs;
+  }
+
   const std::vector<Sample>& s_;
+  size_t begin_;
   size_t sample_;
   size_t end_;
   bool atStart_ = false;
@@ -86,22 +96,41 @@ WindowResult BestTimeWindow(const std::vector<Sample>& samples, size_t begin, si
   const int64_t first = samples[begin].timeMs;
   const int64_t last = samples[end - 1].timeMs;
   if (last - first < durationMs) return best;
+  // Every window is durationMs long, so the best one sails the most; the
+  // result is built only for a window that beats the best so far.
+  const double tie = kTieMargin * static_cast<double>(durationMs) / 1000.0;
+  double bestDistance = -1;
+  int64_t bestFrom = 0;
+  const auto consider = [&](int64_t from, size_t fromSample, int64_t to, size_t toSample) {
+    const double distance =
+        DistanceAt(samples, toSample, to) - DistanceAt(samples, fromSample, from);
+    if (distance > bestDistance + tie || (distance >= bestDistance - tie && from < bestFrom)) {
+      bestDistance = distance;
+      bestFrom = from;
+      best = TimeWindow(samples, from, fromSample, to, toSample);
+    }
+  };
   // Windows that start where a credited interval starts or ends ...
   size_t toSample = begin;
   for (Breakpoints from(samples, begin, end); !from.Done(); from.Next()) {
-    if (from.Time() < first) continue;
-    const int64_t to = from.Time() + durationMs;
+    const int64_t at = from.Time();
+    if (at < first) continue;
+    const int64_t to = at + durationMs;
     if (to > last) break;
     while (samples[toSample].timeMs < to) ++toSample;
-    KeepBetter(best, TimeWindow(samples, from.Time(), from.SampleIndex(), to, toSample));
+    consider(at, from.SampleIndex(), to, toSample);
   }
   // ... and windows that end there.
   size_t fromSample = begin;
   for (Breakpoints to(samples, begin, end); !to.Done(); to.Next()) {
-    const int64_t from = to.Time() - durationMs;
+    const int64_t at = to.Time();
+    const int64_t from = at - durationMs;
     if (from < first) continue;
     while (samples[fromSample].timeMs < from) ++fromSample;
-    KeepBetter(best, TimeWindow(samples, from, fromSample, to.Time(), to.SampleIndex()));
+    // A window that starts on a fix was measured above; at a steady rate
+    // that is every one.
+    if (samples[fromSample].timeMs == from) continue;
+    consider(from, fromSample, at, to.SampleIndex());
   }
   return best;
 }

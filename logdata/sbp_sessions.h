@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "logdata/packed_utc.h"
@@ -30,6 +31,10 @@ class SessionCut {
  private:
   uint32_t maxGap_;
   UtcFields previous_;  // year byte 0: no record before
+  PackedUtc previousUtc_ = 0;
+  std::optional<int32_t> previousDays_;  // its day count, when its date is a calendar day
+  bool dateInRange_ = false;             // its day and month pass the decoder's test
+  bool haveDays_ = false;
 };
 
 // The records (counted from 0) of an SBP log's record area at which a new
