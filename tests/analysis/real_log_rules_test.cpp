@@ -120,7 +120,8 @@ TEST(RealLogRules, PausesAndHolesCountAsNothingAndNoLongerHideAResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const WindowResult& w = Analyse(c.session).results.*c.result;
+    const SpeedAnalysis a = Analyse(c.session);
+    const WindowResult& w = a.results.*c.result;
     ASSERT_TRUE(w.found);
     EXPECT_NEAR(Knots(w), c.knots, kKnotTolerance);
   }
