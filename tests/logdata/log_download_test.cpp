@@ -218,6 +218,7 @@ TEST_F(LogDownloadTest, LateAndDoubledBlockAnswersAreNeverTakenForAnotherBlock) 
     uint32_t lateRequest;
     uint32_t lateMs;
     uint32_t doubleRequest;
+    uint32_t points = 1500;
   };
   const Case cases[] = {
       {"first block 820 ms late", 2, 820, 0},
@@ -227,11 +228,14 @@ TEST_F(LogDownloadTest, LateAndDoubledBlockAnswersAreNeverTakenForAnotherBlock) 
       {"late answer three blocks later", 3, 4000, 0},
       {"middle block answered twice", 4, 0, 4},
       {"late and then answered twice", 2, 820, 3},
+      // Late by about one retry: the retry's answer comes first, and the late
+      // one, of the asked length, during the next block's wait.
+      {"first block late by one retry", 2, 1080, 0, 3000},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     sim::WatchConfig c;
-    c.logPoints = 1500;
+    c.logPoints = k.points;
     c.faults.lateRequest = k.lateRequest;
     c.faults.lateAnswerMs = k.lateMs;
     c.faults.doubleRequest = k.doubleRequest;
@@ -240,8 +244,27 @@ TEST_F(LogDownloadTest, LateAndDoubledBlockAnswersAreNeverTakenForAnotherBlock) 
     const DownloadResult r = Download(/*header=*/false);
     ASSERT_EQ(r.outcome, DownloadOutcome::kDone);
     EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
-    EXPECT_EQ(pointTable.PointRowCounter(), 1500u);
+    EXPECT_EQ(pointTable.PointRowCounter(), k.points);
   }
+}
+
+TEST_F(LogDownloadTest, CopyAfterAPauseDuringTheNextBlocksWaitIsDropped) {
+  // Two blocks of 8192 bytes. The first block's answer comes again 250 ms
+  // later, after the second block has been asked for and before its answer:
+  // a copy of the asked length, which only block 1's twin tells apart.
+  sim::WatchConfig c;
+  c.logPoints = 512;
+  c.answerLatencyUs = 100'000;
+  c.faults.doubleRequest = 2;
+  c.faults.doubleAnswerMs = 250;
+  Plug(c);
+  const DownloadResult r = Download(/*header=*/false);
+  ASSERT_EQ(r.outcome, DownloadOutcome::kDone);
+  EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
+  // The copy did arrive in block 2's wait: block 2 was asked for again with
+  // a length that tells.
+  EXPECT_THAT(BlockRequests(), ElementsAre(Block{0x10000, 8192}, Block{0x12000, 8192},
+                                           Block{0x12000, 8160}));
 }
 
 TEST_F(LogDownloadTest, AnUnreadLogAreaIsNotTakenForAnEmptyLog) {
