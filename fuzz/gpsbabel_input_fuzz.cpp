@@ -76,8 +76,8 @@ Bytes BuildLog(FuzzInput& in) {
                     std::min<size_t>(kSbpHeaderSize, log.size() - size_t{at} * 32));
         continue;
       case 5:  // 31 April or second 60
-        edited.utc = value & 1 ? sim::PackUtc({2014, 4, 31, 8, 0, 0})
-                               : sim::PackUtc({2014, 6, 1, 8, 0, 60});
+        edited.utc =
+            value & 1 ? sim::PackUtc({2014, 4, 31, 8, 0, 0}) : sim::PackUtc({2014, 6, 1, 8, 0, 60});
         break;
     }
     sim::EncodeLogFix(edited, record);

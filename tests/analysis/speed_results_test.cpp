@@ -210,6 +210,26 @@ TEST(SpeedResults, AMinuteWithoutAFixIsAGapWhateverTheMedian) {
   EXPECT_NEAR(a.results.distance.distance, 5.14, 0.01);
 }
 
+TEST(SpeedResults, SlowLoggingCountsEveryStepOverSixtySecondsAsAGap) {
+  // One fix every 30 s: five intervals would be 150 s, but a step of more
+  // than 60 s is a gap however slowly the watch logs.
+  struct Case {
+    int holeSeconds;
+    uint32_t gaps;
+  };
+  for (const Case c : {Case{120, 1}, Case{61, 1}, Case{60, 0}}) {
+    SCOPED_TRACE(c.holeSeconds);
+    SyntheticSession s(1, 10, 0);
+    for (int i = 0; i < 10; ++i) s.Hole(29).Sail(1, 10, 0);
+    s.Hole(c.holeSeconds - 1).Sail(1, 10, 0);
+    for (int i = 0; i < 10; ++i) s.Hole(29).Sail(1, 10, 0);
+    const SpeedAnalysis a = Analyse(s);
+    EXPECT_EQ(a.log.typicalIntervalMs, 30000);
+    EXPECT_EQ(a.log.gapMs, 60000);
+    EXPECT_EQ(a.log.gaps, c.gaps);
+  }
+}
+
 TEST(SpeedResults, TimesThatRepeatOrRunBackwardsAndTrackBreaksCutTheLog) {
   SyntheticSession s(1);
   s.Sail(20, 20, 0).Sail(1, 20, 0).Last().eeVel = 0x08;

@@ -131,8 +131,8 @@ class BlockWatch final : public SerialChannel {
       Queue(std::get<1>(*it), std::get<2>(*it));
       it = held.erase(it);
     }
-    const uint32_t address = request[5] | request[6] << 8 | request[7] << 16 |
-                             uint32_t{request[8]} << 24;
+    const uint32_t address =
+        request[5] | request[6] << 8 | request[7] << 16 | uint32_t{request[8]} << 24;
     const uint16_t length = static_cast<uint16_t>(request[9] | request[10] << 8);
     s_->requests.emplace_back(address, length);
     const BlockFate fate = number < s_->fates.size() ? s_->fates[number] : BlockFate{};
