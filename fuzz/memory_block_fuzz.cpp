@@ -1,10 +1,12 @@
 // The memory-block reader alone, reading a memory whose blocks often repeat
 // one another (a log of a board at rest, erased flash), from a watch whose
 // timing the fuzzer chooses request by request: on time, late, never, held
-// back until a later request, several times with pauses. Repeated blocks are
-// what makes a late twin look like the block being read. Invariant: every
-// block the reader accepts is exactly the memory at its address, a whole
-// number of records no longer than asked; a failed read says why.
+// back until a later request, or twice (back to back or with a pause; the
+// watch answers a request at most twice, and the reader counts on that).
+// Repeated blocks are what makes a late twin look like the block being read.
+// Invariant: every block the reader accepts is exactly the memory at its
+// address, a whole number of records no longer than asked; a failed read
+// says why.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -62,9 +64,9 @@ test::BlockFate NextFate(FuzzInput& in, uint32_t requestNumber) {
       fate.afterRequest = requestNumber + 1 + amount % 8;
       fate.delayMs = 1 + amount / 8;
       break;
-    case 5:  // sent again, with a pause or back to back
-      fate.copies = 2 + amount % 3;
-      fate.copyAfterMs = amount / 4;
+    case 5:  // sent twice, back to back or with a pause of up to 255 ms
+      fate.copies = 2;
+      fate.copyAfterMs = amount;
       break;
   }
   return fate;

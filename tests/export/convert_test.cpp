@@ -289,8 +289,10 @@ TEST_F(LogConvert, FrameStartBytesInTheFirstRecordAreNoHeader) {
   SbpExportOptions options;
   options.splitSbp = true;
   Convert("odd.sbp", options);
-  EXPECT_EQ(ReadFile("odd_X000.SBP"), std::string(records.begin(), records.begin() + 300 * 32));
-  EXPECT_EQ(ReadFile("odd_X001.SBP"), std::string(records.begin() + 300 * 32, records.end()));
+  // Each piece holds its records alone, with no "header" in front.
+  EXPECT_TRUE(ReadFile("odd_X000.SBP") ==
+              std::string(records.begin(), records.begin() + 300 * 32));
+  EXPECT_TRUE(ReadFile("odd_X001.SBP") == std::string(records.begin() + 300 * 32, records.end()));
 
   EXPECT_TRUE(Convert("odd.sbp").everyFileMade);
   auto lines = [](const std::string& text) {
