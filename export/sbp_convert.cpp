@@ -58,16 +58,6 @@ bool LoadedForExport(const std::string& sbpPath, const SbpFileImage& image, Ui& 
   return true;
 }
 
-SbpRecords FindExportRecords(const uint8_t* fileBytes, uint32_t fileByteCount) {
-  SbpRecords records{fileBytes, fileByteCount, 0};
-  if (fileByteCount >= 4 && fileBytes[2] == kFrameStart1 && fileBytes[3] == kFrameStart2) {
-    records.first = fileBytes + kSbpHeaderSize;
-    records.byteCount = fileByteCount > kSbpHeaderSize ? fileByteCount - kSbpHeaderSize : 0;
-  }
-  records.count = records.byteCount / kSbpRecordSize;
-  return records;
-}
-
 int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName,
                    const GpsBabelLogOptions& gpsBabel, Ui& ui, ExportReport& report) {
   const std::string nmeaFile = baseName + ".nmea";
@@ -77,7 +67,7 @@ int ConvertSbpFile(const std::string& sbpPath, const std::string& baseName,
   {
     SbpFileImage image = LoadSbpFile(sbpPath);
     if (!LoadedForExport(sbpPath, image, ui)) return image.result;
-    const SbpRecords records = FindExportRecords(image.bytes.data(), image.byteCount);
+    const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
     options.recordBytes = records.byteCount;
     exportCounters = ExportCounters{records.count, 0, 0};
 

@@ -14,11 +14,6 @@
 
 namespace zq37 {
 
-// Where the export finds the records of a loaded file: after 64 bytes when
-// bytes 2 and 3 hold the frame start A0h A2h (the export does not look for
-// the header's marker byte), else from the first byte.
-SbpRecords FindExportRecords(const uint8_t* fileBytes, uint32_t fileByteCount);
-
 // Tells the user why a loaded file cannot be exported (false), or that it
 // does not look like a log or was cut at the loader's limit (true: it is
 // exported all the same).

@@ -20,7 +20,7 @@ int SplitSbpFile(const std::string& sbpPath, const std::string& baseName, uint32
                  Ui& ui, ExportReport& report) {
   const SbpFileImage image = LoadSbpFile(sbpPath);
   if (!LoadedForExport(sbpPath, image, ui)) return image.result;
-  const SbpRecords records = FindExportRecords(image.bytes.data(), image.byteCount);
+  const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
   const bool hasHeader = records.first != image.bytes.data();
 
   std::vector<uint32_t> bounds = FindSplitPoints(records.first, records.count, maxGapSeconds);

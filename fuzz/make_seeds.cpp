@@ -185,5 +185,25 @@ int main(int argc, char** argv) {
   Write(sessions, "legs_at_5hz", {2, 20, 0, 0, 59, 25, 10, 1, 30, 18, 128, 2, 59, 30, 64});
   Write(sessions, "spike_and_hole",
         {0, 15, 0, 0, 59, 15, 0, 4, 60, 0, 5, 3, 1, 0, 59, 20, 200, 6, 3, 0, 7, 30, 0});
+
+  // The memory-block reader: (block length, blocks, how each is filled),
+  // then (fate, amount) per request: blocks that repeat one another, a late
+  // answer, a copy after a pause, an answer held for a later request.
+  const fs::path blocks = root / "memory_block";
+  Write(blocks, "repeated_blocks_on_time", {7, 5, 1, 3, 0, 4, 6, 2, 2, 0, 0});
+  Write(blocks, "repeated_blocks_late_and_twice",
+        {7, 5, 1, 3, 0, 4, 6, 2, 2, 0, 0, 2, 200, 0, 0, 5, 41, 4, 3, 3, 0});
+
+  // What GPSBabel gets: (records lo, hi), then (edit, index lo, hi, value):
+  // a header over records 4096 and 4097; the clock back 64 s, second 60.
+  const fs::path gpsbabel = root / "gpsbabel_input";
+  Write(gpsbabel, "header_at_a_block_start", {0x68, 0x10, 0x84, 0x00, 0x10, 0});
+  Write(gpsbabel, "clock_back_and_second_60", {0x58, 0x02, 0, 0x20, 0, 0xC0, 5, 10, 0, 0});
+
+  // Keeping a partial file: (names taken, extra names...), then the writes.
+  const fs::path partial = root / "keep_partial";
+  Write(partial, "no_name_taken", {0, 0, 4, 1, 2, 3, 4, 5});
+  Write(partial, "first_three_and_the_log_taken", {0x43, 2, 10, 50, 8, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+  Write(partial, "every_name_taken", {0x80, 0, 3, 7, 7, 7});
   return 0;
 }

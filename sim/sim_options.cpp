@@ -102,6 +102,8 @@ std::string SimUsage() {
          "  --late-ms MS           ... that many milliseconds late (default 1500); the\n"
          "                         answers of later requests may overtake it\n"
          "  --double-request N     the N-th request is answered twice\n"
+         "  --double-ms MS         ... the copy that many milliseconds after the first\n"
+         "                         (default 0: back to back)\n"
          "\n"
          "  --help                 this text\n"
          "  --version              the utility's version\n"
@@ -168,6 +170,7 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions& ou
       {"--late-request", number(c.faults.lateRequest)},
       {"--late-ms", number(c.faults.lateAnswerMs)},
       {"--double-request", number(c.faults.doubleRequest)},
+      {"--double-ms", number(c.faults.doubleAnswerMs)},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {

@@ -144,7 +144,7 @@ void WatchModel::HostWrite(const uint8_t* data, size_t n, uint64_t nowUs) {
     const uint64_t lateUs = number == f.lateRequest ? uint64_t{f.lateAnswerMs} * 1000 : 0;
     for (Reply& r : replies) {
       const uint64_t ready = nowUs + s.config.answerLatencyUs + r.extraDelayUs + lateUs;
-      if (number == f.doubleRequest) s.Schedule(ready, r);
+      if (number == f.doubleRequest) s.Schedule(ready + uint64_t{f.doubleAnswerMs} * 1000, r);
       s.Schedule(ready, std::move(r));
     }
   }

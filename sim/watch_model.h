@@ -39,7 +39,8 @@ struct SimFaults {
   // answers of later requests may overtake it, as on a busy watch.
   uint32_t lateRequest = 0;       // the n-th request is answered late ...
   uint32_t lateAnswerMs = 1500;   // ... by this many milliseconds
-  uint32_t doubleRequest = 0;     // the n-th request is answered twice
+  uint32_t doubleRequest = 0;     // the n-th request is answered twice ...
+  uint32_t doubleAnswerMs = 0;    // ... the copy due this many milliseconds after the first
 };
 
 struct WatchConfig {

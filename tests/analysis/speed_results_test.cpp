@@ -199,16 +199,24 @@ TEST(SpeedResults, AHoleInTheLogCountsAsNothingSailed) {
   EXPECT_NEAR(Knots(a.results.best10s), 25, kKnotTolerance);
 }
 
-TEST(SpeedResults, AMinuteWithoutAFixIsAGapWhateverTheMedian) {
-  // Fixes at 10 kn, one every 30 s (slow logging), with one step of 120 s: a
-  // median of 30 s would allow 150 s, but 60 s without a fix is a gap.
-  SyntheticSession s(1, 10, 0);
-  for (int i = 0; i < 6; ++i) s.Hole(29).Sail(1, 10, 0);
-  s.Hole(119).Sail(1, 10, 0);
-  const SpeedAnalysis a = Analyse(s);
-  EXPECT_EQ(a.log.typicalIntervalMs, 30000);
-  EXPECT_EQ(a.log.gapMs, 60000);
-  EXPECT_EQ(a.log.gaps, 1u);
+TEST(SpeedResults, SlowLoggingCountsEveryStepOverSixtySecondsAsAGap) {
+  // One fix every 30 s: five intervals would be 150 s, but a step of more
+  // than 60 s is a gap however slowly the watch logs.
+  struct Case {
+    int holeSeconds;
+    uint32_t gaps;
+  };
+  for (const Case c : {Case{120, 1}, Case{61, 1}, Case{60, 0}}) {
+    SCOPED_TRACE(c.holeSeconds);
+    SyntheticSession s(1, 10, 0);
+    for (int i = 0; i < 10; ++i) s.Hole(29).Sail(1, 10, 0);
+    s.Hole(c.holeSeconds - 1).Sail(1, 10, 0);
+    for (int i = 0; i < 10; ++i) s.Hole(29).Sail(1, 10, 0);
+    const SpeedAnalysis a = Analyse(s);
+    EXPECT_EQ(a.log.typicalIntervalMs, 30000);
+    EXPECT_EQ(a.log.gapMs, 60000);
+    EXPECT_EQ(a.log.gaps, c.gaps);
+  }
 }
 
 TEST(SpeedResults, TimesThatRepeatOrRunBackwardsCutTheLogAndTrackBreaksDoNot) {

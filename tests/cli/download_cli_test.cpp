@@ -1,9 +1,11 @@
 // zq37 download when it cannot end with the file in its place: a signal in
 // the middle of the transfer (a real zq37 against zq37-sim on a pty, at a
-// real watch's pace), and a target that cannot be made, refused before the
-// watch is woken.
+// real watch's pace) or at the question whether to overwrite, and a target
+// that cannot be made, refused before the watch is woken.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +129,83 @@ TEST_F(Zq37DownloadStop, ASignalEndsTheTransferAtABlockAndKeepsWhatArrived) {
                                  std::to_string(logBytes / 32) +
                                  " points) after the 64-byte header.\nDevice disconnected.\n";
     EXPECT_NE(out.find(expected), std::string::npos) << out;
+  }
+}
+
+// zq37 with a pseudo-terminal of its own as its terminal.
+struct Zq37OnTerminal {
+  explicit Zq37OnTerminal(const std::vector<std::string>& args) {
+    pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      setenv("XDG_CONFIG_HOME", zq37::test::TestConfigHome().c_str(), 1);
+      std::vector<char*> argv = {const_cast<char*>(ZQ37_PROGRAM)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(ZQ37_PROGRAM, argv.data());
+      _exit(127);
+    }
+  }
+  ~Zq37OnTerminal() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+  }
+  // Reads what zq37 writes until `text` shows (true) or 10 s have passed.
+  bool ReadUntil(const std::string& text) {
+    for (int i = 0; i < 200 && seen.find(text) == std::string::npos; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<size_t>(n));
+    }
+    return seen.find(text) != std::string::npos;
+  }
+  // The exit status, or -1 when zq37 has not ended by itself within 5 s.
+  int WaitBriefly() {
+    for (int i = 0; i < 100; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+  int master = -1;
+  pid_t pid = -1;
+  std::string seen;
+};
+
+TEST_F(Zq37DownloadStop, CtrlCOrAClosedTerminalAtTheOverwriteQuestionEndsAtOnce) {
+  struct Case {
+    const char* what;
+    bool closeTerminal;  // else Ctrl-C
+    int status;
+  };
+  for (const Case& c : {Case{"Ctrl-C", false, 130}, Case{"the terminal closed", true, 129}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path target = folder_ / "log.sbp";
+    std::ofstream(target) << "the older log";
+    zq37::sim::SimProcess watch(ZQ37_SIM_PROGRAM, {"--points", "312"});
+    ASSERT_FALSE(watch.Path().empty());
+    Zq37OnTerminal zq37({"download", "--port", watch.Path(), "-o", target.string()});
+    ASSERT_GT(zq37.pid, 0);
+    ASSERT_TRUE(zq37.ReadUntil("Overwrite? [y/N]")) << zq37.seen;
+    if (c.closeTerminal) {
+      close(zq37.master);
+      zq37.master = -1;
+    } else {
+      ASSERT_EQ(write(zq37.master, "\x03", 1), 1);  // Ctrl-C typed at the terminal
+    }
+    EXPECT_EQ(zq37.WaitBriefly(), c.status) << zq37.seen;
+    EXPECT_EQ(Names(folder_), std::vector<std::string>{"log.sbp"});
+    const Bytes kept = ReadFile(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the older log");
   }
 }
 

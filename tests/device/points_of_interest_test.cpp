@@ -94,6 +94,20 @@ TEST(PoiExchanges, ALateAnswerIsNeverTakenForTheNextSlot) {
   }
 }
 
+TEST(PoiExchanges, ALateAcknowledgementIsNeverTakenForTheNextCommand) {
+  // The delete of slot 1 is acknowledged 2.5 s late, after its wait; then
+  // the watch says nothing more. The upload that follows has no answer of
+  // its own, and the late acknowledgement is not one.
+  sim::WatchConfig c;
+  c.faults.lateRequest = 1;
+  c.faults.lateAnswerMs = 2500;
+  c.faults.stallAfter = 1;
+  test::SimulatedLink link(c);
+  EXPECT_EQ(DeletePois({true, false, false, false}), kPoiSlotFailed);
+  EXPECT_EQ(UploadPois({false, true, false, false}, {"", "1,2", "", ""}), kPoiSlotFailed);
+  EXPECT_THAT(link.ui.memoLines, ElementsAre("POI#1 delete failed.", "POI#2 upload failed."));
+}
+
 TEST(PoiExchanges, UploadSendsTheBoxTextsAndRefusesOthers) {
   test::SimulatedLink link;
   const PoiSlotTexts texts = {"-33.5012345,18.4", "", "somewhere", "0,0"};

@@ -3,6 +3,7 @@
 // the refusals, the converter's failures, and split mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "export/plt_writer.h"
 #include "export/sbp_export.h"
 #include "export/sbp_split.h"
+#include "sim/packed_utc.h"
 #include "sim/sailing_session.h"
 #include "tests/export/scratch_folder.h"
 #include "tests/export/small_log.h"
@@ -262,6 +264,43 @@ TEST_F(LogConvert, SplitModeCutsAtGapsOverAnHour) {
   EXPECT_TRUE(ui.opened.empty());
   EXPECT_EQ(ConvertStatisticText(exportCounters), "[Total:9,No Fix:8,Bad:7]");
   EXPECT_EQ(SplitPieceName("trip", 1000), "trip_X1000.SBP");
+}
+
+// A log without a header whose first record holds A0h A2h in its
+// milliseconds (41,632 ms), where a header holds the frame start: no FDh at
+// byte 6, so it is no header, for the table and the export alike.
+TEST_F(LogConvert, FrameStartBytesInTheFirstRecordAreNoHeader) {
+  UseStandInGpsBabel(kWritingStandIn);
+  const std::vector<uint8_t> sailed = sim::BuildSailingLog(5, 601);
+  std::vector<sim::LogFix> fixes;
+  for (uint32_t i = 0; i < 601; ++i) {
+    fixes.push_back(sim::DecodeLogFix(sailed.data() + size_t{i} * 32));
+    // Two hours' pause after record 299: two pieces in split mode.
+    const int64_t second = i + (i < 300 ? 0 : 7200);
+    fixes.back().utc = sim::PackUtc(sim::AddSeconds({2014, 6, 1, 8, 0, 0}, second));
+    fixes.back().msec = 0;
+  }
+  fixes[0].msec = 41632;
+  const std::vector<uint8_t> records = test::RecordsOf(fixes);
+  ASSERT_EQ(records[2], 0xA0);
+  ASSERT_EQ(records[3], 0xA2);
+  WriteFile("odd.sbp", records);
+
+  SbpExportOptions options;
+  options.splitSbp = true;
+  Convert("odd.sbp", options);
+  // Each piece holds its records alone, with no "header" in front.
+  EXPECT_TRUE(ReadFile("odd_X000.SBP") ==
+              std::string(records.begin(), records.begin() + 300 * 32));
+  EXPECT_TRUE(ReadFile("odd_X001.SBP") == std::string(records.begin() + 300 * 32, records.end()));
+
+  EXPECT_TRUE(Convert("odd.sbp").everyFileMade);
+  auto lines = [](const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  EXPECT_EQ(lines(ReadFile("odd.nmea")), 2u * 601u);
+  EXPECT_EQ(lines(ReadFile("odd.plt")), 6u + 601u);
+  EXPECT_EQ(ConvertStatisticText(exportCounters), "[Total:601,No Fix:0,Bad:0]");
 }
 
 TEST_F(LogConvert, LongLogGoesInBlocksWithOnePltHeader) {

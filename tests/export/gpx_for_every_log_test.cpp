@@ -4,8 +4,10 @@
 // and the GPX and KML runs, made at once, are each reported on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,48 @@ TEST(GpsBabelInputPlan, ClockJumpingToAndFroGivesAtMostTheLimitOfPieces) {
   EXPECT_EQ(GpsBabelInputNote(input, "run"),
             "run.gpx and run.kml leave out 9 of 80 records (9 go back in time after the clock had "
             "gone back 31 times); the time goes back 31 times; a new track starts at each.");
+}
+
+// A download appended to a log leaves its SBP header over two records; at
+// the start of a block of 4096 records the NMEA file skips it, and GPSBabel
+// gets no more than the NMEA file holds. The line says why they are missing.
+TEST_F(GpxForEveryLog, RecordsUnderAStrayHeaderAreSaidToLieUnderIt) {
+  UseStandInGpsBabel("for a; do out=\"$a\"; done; echo made > \"$out\"");
+  std::vector<uint8_t> log = test::RecordsOf(Session(4200));
+  const std::vector<uint8_t> header = test::SbpHeaderBytes();
+  std::copy(header.begin(), header.end(), log.begin() + 4096 * 32);
+  WriteFile("run.sbp", log);
+  ui = test::RecordingUi();
+  EXPECT_TRUE(RunSbpExport("run.sbp", {}, ui).everyFileMade);
+  EXPECT_TRUE(HasLine("run.gpx and run.kml leave out 2 of 4200 records (2 lie under an SBP "
+                      "header)."))
+      << ::testing::PrintToString(ui.memoLines);
+}
+
+// Split into 32 pieces (the clock went back 31 times), the pieces are
+// converted two at a time, never more: the stand-in counts the runs alive
+// beside itself.
+TEST_F(GpxForEveryLog, PiecesOfASplitTrackRunAtMostTwoAtATime) {
+  setenv("RUNS_FOLDER", folder_.c_str(), 1);
+  UseStandInGpsBabel(
+      "touch \"$RUNS_FOLDER/running.$$\"; ls \"$RUNS_FOLDER\" | grep -c '^running\\.' >> "
+      "\"$RUNS_FOLDER/alive\"; sleep 0.05; rm \"$RUNS_FOLDER/running.$$\"\n"
+      "for a; do out=\"$a\"; done; echo made > \"$out\"");
+  std::vector<sim::LogFix> fixes = Session(64);
+  for (uint32_t i = 1; i < 63; i += 2) {
+    fixes[i].utc = sim::PackUtc(sim::AddSeconds({2014, 6, 1, 7, 0, 0}, i));
+  }
+  SbpExportOptions options;
+  options.splitTrack = true;
+  const SbpExportResult result = Convert(fixes, options);
+  unsetenv("RUNS_FOLDER");
+  EXPECT_TRUE(result.everyFileMade) << ::testing::PrintToString(ui.memoLines);
+  std::vector<int> alive;
+  std::istringstream counts(ReadFile("alive"));
+  for (int n = 0; counts >> n;) alive.push_back(n);
+  EXPECT_GE(alive.size(), 32u) << "a run for every piece";
+  EXPECT_LE(*std::max_element(alive.begin(), alive.end()), 2);
+  EXPECT_EQ(*std::max_element(alive.begin(), alive.end()), 2) << "the runs went one by one";
 }
 
 // No record GPSBabel can place: no GPX or KML, not even empty ones (an

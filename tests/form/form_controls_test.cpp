@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zq37 {
 namespace {
@@ -41,6 +43,32 @@ TEST(FormControls, ShownControlsLieInsideWhatHoldsThem) {
     EXPECT_GE(c.at.y, 0);
     EXPECT_LE(c.at.x + c.at.width, right);
     EXPECT_LE(c.at.y + c.at.height, bottom);
+  }
+}
+
+// Pixels two rectangles share across and down (0 or less: none).
+int SharedPixels(int a, int aLength, int b, int bLength) {
+  return std::min(a + aLength, b + bLength) - std::max(a, b);
+}
+
+TEST(FormControls, NoTwoShownControlsOfOneParentOverlap) {
+  // A button over another takes the clicks meant for it (a "Read" over
+  // "Reset" resets the watch). Group frames alone may share their 1-pixel
+  // edge, as the window has always drawn them.
+  const std::vector<FormControl>& form = FormControls();
+  for (size_t i = 0; i < form.size(); ++i) {
+    const FormControl& a = form[i];
+    if (!a.visible || a.kind == ControlKind::kPage) continue;
+    for (size_t j = i + 1; j < form.size(); ++j) {
+      const FormControl& b = form[j];
+      if (!b.visible || b.kind == ControlKind::kPage || b.parent != a.parent) continue;
+      const int across = SharedPixels(a.at.x, a.at.width, b.at.x, b.at.width);
+      const int down = SharedPixels(a.at.y, a.at.height, b.at.y, b.at.height);
+      if (across <= 0 || down <= 0) continue;
+      const bool frames = a.kind == ControlKind::kGroup && b.kind == ControlKind::kGroup;
+      EXPECT_TRUE(frames && std::min(across, down) == 1)
+          << a.name << " and " << b.name << " overlap by " << across << " x " << down << " px";
+    }
   }
 }
 

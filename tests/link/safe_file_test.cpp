@@ -72,6 +72,29 @@ TEST_F(SafeFileTest, WhatArrivedIsKeptAsPartialBesideAnOlderPiece) {
   EXPECT_EQ(FilesInDir(), 3u);
 }
 
+TEST_F(SafeFileTest, TheLastFreeNameIsNinetyNineThenNothingIsKept) {
+  const std::string target = (dir_ / "log.sbp").string();
+  std::ofstream(target + ".partial") << "older";
+  for (int n = 2; n <= 98; ++n) std::ofstream(target + "." + std::to_string(n) + ".partial");
+  {
+    SafeFile file(target);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("part"));
+    const SafeFile::KeptPart kept = file.KeepPartial();
+    EXPECT_EQ(kept.path, target + ".99.partial");
+    EXPECT_EQ(Read(kept.path), "part");
+  }
+  // With .99.partial taken too, nothing is kept and the reason says so.
+  SafeFile file(target);
+  ASSERT_TRUE(file.Open());
+  ASSERT_TRUE(file.Write("more"));
+  const SafeFile::KeptPart kept = file.KeepPartial();
+  EXPECT_EQ(kept.path, "");
+  EXPECT_EQ(kept.error, "every name from " + target + ".partial to .99.partial is taken");
+  EXPECT_EQ(FilesInDir(), 1u + 99u);  // no temporary file either
+  EXPECT_EQ(Read(target + ".partial"), "older");
+}
+
 TEST_F(SafeFileTest, AFolderThatIsNotThereIsAnErrorWithItsReason) {
   std::string why;
   EXPECT_FALSE(WriteFileSafely((dir_ / "missing" / "x.csv").string(), "a", &why));

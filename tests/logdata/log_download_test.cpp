@@ -22,6 +22,7 @@
 #include "logdata/log_area.h"
 #include "logdata/point_table.h"
 #include "sim/watch_memory.h"
+#include "tests/logdata/log_download_fixture.h"
 #include "tests/support/simulated_link.h"
 
 namespace zq37 {
@@ -32,90 +33,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-
-using Bytes = std::vector<uint8_t>;
-using Block = std::pair<uint32_t, uint32_t>;  // address, length
-
-const SbpIdentity kIdentity{"kim", 12345, 1, "V1.4Z0104O"};
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-}
-
-// The records the simulated watch holds, oldest first.
-Bytes WatchRecords(const sim::WatchConfig& c) {
-  sim::WatchMemory memory(
-      sim::LogLayout{c.seed, c.logPoints, c.logAreaAddress, c.logAreaSize, c.wrappedLog,
-                     c.logStyle});
-  return memory.LoggedRecords();
-}
-
-Bytes HeaderOf(const SbpIdentity& identity) {
-  Bytes header(kSbpHeaderSize);
-  BuildSbpHeader(identity, std::span<uint8_t, kSbpHeaderSize>(header.data(), kSbpHeaderSize));
-  return header;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-class LogDownloadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zq37_download_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    LogAreaInfo = LogAreaInfoRecord{};
-    pointTable = PointTable();
-  }
-  void TearDown() override {
-    link_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-
-  void Plug(const sim::WatchConfig& config) {
-    config_ = config;
-    link_.reset();  // a link leaving uninstalls the platform: the old one goes first
-    link_ = std::make_unique<test::SimulatedLink>(config);
-  }
-  test::RecordingUi& Ui() { return link_->ui; }
-  const std::vector<Bytes>& Requests() { return link_->watch->Requests(); }
-
-  // The block requests sent, as (address, length).
-  std::vector<Block> BlockRequests() {
-    std::vector<Block> blocks;
-    for (const Bytes& r : Requests()) {
-      if (r[4] != kMsgReadMemory) continue;
-      blocks.emplace_back(r[5] | r[6] << 8 | r[7] << 16 | uint32_t{r[8]} << 24, r[9] | r[10] << 8);
-    }
-    return blocks;
-  }
-
-  DownloadResult Download(bool header = true, bool autoClear = false) {
-    return DownloadLog(DownloadRequest{Target().string(), header, autoClear, kIdentity});
-  }
-  std::filesystem::path Target() const { return folder_ / "kim.sbp"; }
-  std::vector<std::string> FilesInFolder() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::filesystem::path folder_;
-  sim::WatchConfig config_;
-  std::unique_ptr<test::SimulatedLink> link_;
-};
+using namespace test;  // the download fixture
 
 TEST_F(LogDownloadTest, TenThousandByteLogComesInTwoBlocksAndEqualsTheWatchsRecords) {
   // 10000 bytes hold 312 whole records: 9984 bytes, blocks of 8192 and 1792.
@@ -219,6 +137,7 @@ TEST_F(LogDownloadTest, LateAndDoubledBlockAnswersAreNeverTakenForAnotherBlock) 
     uint32_t lateRequest;
     uint32_t lateMs;
     uint32_t doubleRequest;
+    uint32_t points = 1500;
   };
   const Case cases[] = {
       {"first block 820 ms late", 2, 820, 0},
@@ -228,11 +147,14 @@ TEST_F(LogDownloadTest, LateAndDoubledBlockAnswersAreNeverTakenForAnotherBlock) 
       {"late answer three blocks later", 3, 4000, 0},
       {"middle block answered twice", 4, 0, 4},
       {"late and then answered twice", 2, 820, 3},
+      // Late by about one retry: the retry's answer comes first, and the late
+      // one, of the asked length, during the next block's wait.
+      {"first block late by one retry", 2, 1080, 0, 3000},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     sim::WatchConfig c;
-    c.logPoints = 1500;
+    c.logPoints = k.points;
     c.faults.lateRequest = k.lateRequest;
     c.faults.lateAnswerMs = k.lateMs;
     c.faults.doubleRequest = k.doubleRequest;
@@ -241,8 +163,29 @@ TEST_F(LogDownloadTest, LateAndDoubledBlockAnswersAreNeverTakenForAnotherBlock) 
     const DownloadResult r = Download(/*header=*/false);
     ASSERT_EQ(r.outcome, DownloadOutcome::kDone);
     EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
-    EXPECT_EQ(pointTable.PointRowCounter(), 1500u);
+    EXPECT_EQ(pointTable.PointRowCounter(), k.points);
   }
+}
+
+TEST_F(LogDownloadTest, CopyAfterAPauseDuringTheNextBlocksWaitIsDropped) {
+  // Two blocks of 8192 bytes. The first block's answer comes again 250 ms
+  // later, after the second block has been asked for and before its answer:
+  // a copy of the asked length, which only block 1's twin tells apart.
+  sim::WatchConfig c;
+  c.logPoints = 512;
+  c.answerLatencyUs = 100'000;
+  c.faults.doubleRequest = 2;
+  c.faults.doubleAnswerMs = 250;
+  Plug(c);
+  const DownloadResult r = Download(/*header=*/false);
+  ASSERT_EQ(r.outcome, DownloadOutcome::kDone);
+  EXPECT_EQ(ReadFile(Target()), WatchRecords(c));
+  // The copy did arrive in block 2's wait: block 2 was asked for again with
+  // a length that tells (and may then come in two pieces).
+  const std::vector<Block> asked = BlockRequests();
+  ASSERT_GE(asked.size(), 3u);
+  EXPECT_EQ(asked[1], (Block{0x12000, 8192}));
+  EXPECT_EQ(asked[2], (Block{0x12000, 8160}));
 }
 
 TEST_F(LogDownloadTest, AnUnreadLogAreaIsNotTakenForAnEmptyLog) {

@@ -16,7 +16,8 @@ TEST(SimOptions, DefaultsServeUnpacedAndOptionsReachTheWatch) {
        "46080", "--latency-us", "500", "--erase-ms", "10", "--drop-answer", "1",
        "--corrupt-checksum", "2", "--wrong-length", "3", "--noise", "4", "--stall-after", "5",
        "--vanish-after", "6", "--seed", "7", "--wrong-length-count", "8", "--false-starts", "9",
-       "--small-track-writes", "--unplug-mid-answer", "10"},
+       "--small-track-writes", "--unplug-mid-answer", "10", "--double-request", "11",
+       "--double-ms", "900"},
       o);
   ASSERT_EQ(error, "");
   EXPECT_EQ(o.linkPath, "/tmp/w");
@@ -41,6 +42,8 @@ TEST(SimOptions, DefaultsServeUnpacedAndOptionsReachTheWatch) {
   EXPECT_EQ(o.config.faults.wrongLengthCount, 8u);
   EXPECT_EQ(o.config.faults.falseStarts, 9u);
   EXPECT_EQ(o.config.faults.unplugMidAnswer, 10u);
+  EXPECT_EQ(o.config.faults.doubleRequest, 11u);
+  EXPECT_EQ(o.config.faults.doubleAnswerMs, 900u);
   EXPECT_FALSE(o.help);
 }
 

@@ -22,6 +22,9 @@ struct ScriptState {
   std::vector<size_t> writeSizes;
   bool refuseWrites = false;
   int purges = 0;
+  // A purge drops the bytes that have arrived by then, as a real port's
+  // driver does; off, the script plays on whatever is purged.
+  bool purgeDropsArrived = false;
 };
 
 class ScriptedChannel final : public SerialChannel {
@@ -48,7 +51,12 @@ class ScriptedChannel final : public SerialChannel {
     state_->written.insert(state_->written.end(), data, data + n);
     return static_cast<int>(n);
   }
-  void PurgeReceive() override { ++state_->purges; }
+  void PurgeReceive() override {
+    ++state_->purges;
+    if (!state_->purgeDropsArrived) return;
+    auto& q = state_->pending;
+    while (!q.empty() && q.front().first <= clock_.NowMicros()) q.pop_front();
+  }
 
  private:
   std::shared_ptr<ScriptState> state_;

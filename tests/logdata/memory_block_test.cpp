@@ -1,0 +1,106 @@
+// The memory-block reader on its own, against a watch whose every answer's
+// timing the test chooses: late answers and copies of earlier blocks are
+// never taken for the block being read.
+#include "logdata/memory_block.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "link/com_port.h"
+#include "link/frame_parser.h"
+#include "link/platform.h"
+#include "tests/support/block_watch.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/virtual_time_bound.h"
+
+namespace zq37 {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kBase = 0x10000;
+constexpr uint16_t kBlock = 256;
+// About 300 ms a wait; blocks of 256 bytes take 6 ms on the line.
+constexpr uint16_t kWaitPolls = 300;
+
+class BlockReaderTest : public ::testing::Test {
+ protected:
+  BlockReaderTest() {
+    platform = Platform{&ui_, &clock_,
+                        test::BoundedOpener(
+                            [this](const std::string&, const std::string&,
+                                   std::string*) -> std::unique_ptr<SerialChannel> {
+                              return std::make_unique<test::BlockWatch>(watch_, clock_);
+                            },
+                            clock_)};
+    ResetFrameParser();
+    activePort = OpenComPort("BLOCKS", "460800,N,8,1", &comPortStorage);
+    watch_->base = kBase;
+  }
+  ~BlockReaderTest() override {
+    CloseComPort(activePort);
+    activePort = nullptr;
+    UseDefaultPlatform();
+  }
+
+  // `count` blocks, each filled with its own number.
+  void FillDistinctBlocks(int count) {
+    watch_->memory.clear();
+    for (int b = 1; b <= count; ++b) watch_->memory.insert(watch_->memory.end(), kBlock, b);
+  }
+  Bytes Memory(uint32_t address, uint16_t length) const { return watch_->Read(address, length); }
+  static Bytes BlockOf(const MemoryBlockReader& reader) {
+    return Bytes(reader.block(), reader.block() + reader.blockLength());
+  }
+
+  test::RecordingUi ui_;
+  VirtualClock clock_;
+  std::shared_ptr<test::BlockWatchState> watch_ = std::make_shared<test::BlockWatchState>();
+};
+
+TEST_F(BlockReaderTest, LateAnswerOfTheFirstOfFiveRetriedBlocksIsStillKnownAtTheSixth) {
+  // Blocks 1 to 5 each go unanswered once and come on the retry. The answer
+  // to block 1's first request is held back until block 6 is asked for: it
+  // has block 6's length, so only the remembered twin tells it apart.
+  FillDistinctBlocks(6);
+  using test::BlockFate;
+  watch_->fates = {BlockFate{.delayMs = 1, .afterRequest = 11}};
+  for (int block = 1; block <= 5; ++block) {
+    if (block > 1) watch_->fates.push_back(BlockFate{.answered = false});
+    watch_->fates.push_back(BlockFate{});  // the retry
+  }
+  MemoryBlockReader reader(4, kWaitPolls);
+  for (uint32_t block = 0; block < 6; ++block) {
+    SCOPED_TRACE(block + 1);
+    const uint32_t address = kBase + block * kBlock;
+    ASSERT_EQ(reader.Read(address, kBlock, 0), BlockRead::kBlock);
+    EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength()));
+  }
+  ASSERT_EQ(watch_->requests.size(), 12u);  // 10 for blocks 1-5; block 6, then a telling length
+  EXPECT_EQ(watch_->requests[10], (std::pair<uint32_t, uint16_t>{kBase + 5 * kBlock, kBlock}));
+  EXPECT_EQ(reader.timeouts(), 5);
+  EXPECT_GE(reader.twinsDropped(), 1u);
+}
+
+TEST_F(BlockReaderTest, SixtyFourAnswersThatAreNotItsOwnStopTheBlock) {
+  // Two blocks with the same bytes. The second is answered again and again
+  // with those bytes: each answer may be block 1's twin, so each makes the
+  // reader ask with a length that tells, and the 64th ends the block.
+  watch_->memory.assign(2 * 8192, 0x5A);
+  using test::BlockFate;
+  watch_->fates = {BlockFate{}, BlockFate{.copies = 100, .copyAfterMs = 200}};
+  for (int i = 0; i < 100; ++i) watch_->fates.push_back(BlockFate{.answered = false});
+  MemoryBlockReader reader(4, kWaitPolls);
+  ASSERT_EQ(reader.Read(kBase, 8192, 0), BlockRead::kBlock);
+  EXPECT_EQ(reader.Read(kBase + 8192, 8192, 8192), BlockRead::kWrongLength);
+  EXPECT_EQ(reader.stopReason(), "Block at 00012000h: 64 answers that were not its own!");
+  // The first request of each block, then one telling length for each of
+  // the 63 answers before the stop.
+  EXPECT_EQ(watch_->requests.size(), 2u + 63u);
+}
+
+}  // namespace
+}  // namespace zq37
