@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t shape = in.Byte();
   // Small logs keep a run quick: up to 1024 records, four blocks.
   const uint32_t points = 1 + (in.Byte() | (in.Byte() << 8)) % 1024;
-  sim::WatchMemory memory(sim::LogLayout{37, points, 0x10000, 0x400000, (shape & 1) != 0});
+  sim::WatchMemory memory(sim::LogLayout{37, points, 0x10000, 0x400000, (shape & 1) != 0, {}});
   auto state = std::make_shared<TimedWatchState>();
   state->memory = &memory;
   while (!in.Empty()) {

@@ -44,7 +44,8 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 // The records the simulated watch holds, oldest first.
 inline Bytes WatchRecords(const sim::WatchConfig& c) {
   sim::WatchMemory memory(
-      sim::LogLayout{c.seed, c.logPoints, c.logAreaAddress, c.logAreaSize, c.wrappedLog, c.logStyle});
+      sim::LogLayout{c.seed, c.logPoints, c.logAreaAddress, c.logAreaSize, c.wrappedLog,
+                     c.logStyle});
   return memory.LoggedRecords();
 }
 
