@@ -99,8 +99,8 @@ class ConvertPageTest : public QObject {
     QCOMPARE(
         w.MemoLines(),
         QStringList({"converting...",
-                     "small.gpx and small.kml leave out 4 of 6 records (4 have an "
-                     "impossible date or time).",
+                     "small.gpx and small.kml leave out 4 of 6 records (3 have an "
+                     "impossible date or time, 1 has a millisecond count over 999).",
                      "small.csv CSV file created.", "small.kml(plt,nmea,gpx) files generated"}));
     QCOMPARE(w.form.Label_convert_statistic->text(), QString("[Total:6,No Fix:0,Bad:3]"));
     QCOMPARE(w.form.Edit_StringGrid->text(), w.dir.filePath("logs/small.sbp"));
