@@ -7,6 +7,7 @@
 #include "export/export_block.h"
 #include "export/nmea_log_writer.h"
 #include "export/output_file.h"
+#include "export/plt_writer.h"
 #include "logdata/fixed_text.h"
 #include "logdata/sbp_header.h"
 #include "logdata/sbp_record.h"
@@ -43,7 +44,13 @@ GpsBabelInput PlanGpsBabelInput(const SbpRecords& records) {
     const SbpRecord record = DecodeSbpRecord(records.first + size_t{i} * kSbpRecordSize);
     const std::optional<int64_t> ms = analysis::FixTimeMillis(record.utc, record.msec);
     if (!ms) {
-      ++input.impossibleTime;
+      // Told apart as the PLT writer tells them, so that "Bad" counts the
+      // same records as the line that names them.
+      if (record.msec >= 1000 && FormatPltLine(record)) {
+        ++input.millisecondsPast999;
+      } else {
+        ++input.impossibleTime;
+      }
       continue;
     }
     if (!input.kept.empty() && *ms == lastMs) {
@@ -73,6 +80,9 @@ std::string GpsBabelInputNote(const GpsBabelInput& input, const std::string& bas
     };
     add(input.impossibleTime, Count(input.impossibleTime, "has an impossible date or time",
                                     "have an impossible date or time"));
+    add(input.millisecondsPast999,
+        Count(input.millisecondsPast999, "has a millisecond count over 999",
+              "have a millisecond count over 999"));
     add(input.repeatedTime,
         Count(input.repeatedTime, "repeats the time before it", "repeat the time before them"));
     add(input.backwardsPastLimit,

@@ -36,8 +36,8 @@ TEST_F(Zq37Convert, MakesTheFilesAndSaysSo) {
   EXPECT_TRUE(run.Succeeded()) << run.output;
   EXPECT_EQ(run.output,
             "converting...\n"
-            "small.gpx and small.kml leave out 4 of 6 records (4 have an impossible date or "
-            "time).\n"
+            "small.gpx and small.kml leave out 4 of 6 records (3 have an impossible date or "
+            "time, 1 has a millisecond count over 999).\n"
             "small.csv CSV file created.\n"
             "small.kml(plt,nmea,gpx) files generated\n"
             "[Total:6,No Fix:0,Bad:3]\n");

@@ -68,11 +68,13 @@ TEST_F(LogConvert, SmallLogMatchesTheGoldenFiles) {
   ExpectGolden(ReadFile("small.nmea"), "small.nmea");
   ExpectGolden(ReadFile("small.plt"), "small.plt");
   ExpectGolden(ReadFile("small.csv"), "small.csv");
-  // Four of the records have times GPSBabel cannot place.
+  // Four of the records have times GPSBabel cannot place; the three with
+  // no real date or time are the ones "Bad" counts.
   EXPECT_EQ(ui.events,
             (std::vector<std::string>{"memo: converting...",
-                                      "memo: small.gpx and small.kml leave out 4 of 6 records (4 "
-                                      "have an impossible date or time).",
+                                      "memo: small.gpx and small.kml leave out 4 of 6 records (3 "
+                                      "have an impossible date or time, 1 has a millisecond "
+                                      "count over 999).",
                                       "memo: small.csv CSV file created.",
                                       "memo: small.kml(plt,nmea,gpx) files generated"}));
   EXPECT_EQ(ui.opened, std::vector<std::string>{(folder_ / "small.kml").string()});
