@@ -132,12 +132,16 @@ void TForm1::ShowPointTableColumns() {
 }
 
 void TForm1::Load_SBPClick() {
-  Button_downloadlog->setEnabled(true);
+  // Log Download needs the watch: it waits for a connection.
+  Button_downloadlog->setEnabled(connection.linkConnected == 1);
   StringGrid1->setEnabled(true);
   BitBtn_MapView->setEnabled(true);
   const QString path = ChooseSbpFile();
   if (path.isEmpty()) return;
+  LoadSbpIntoTable(path);
+}
 
+void TForm1::LoadSbpIntoTable(const QString& path) {
   SbpFileImage image = LoadSbpFile(path.toStdString());
   if (image.result != kSbpLoadOk) {
     AppendMemoLine(LoadFailureLine(path.toStdString(), image));

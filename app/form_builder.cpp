@@ -29,8 +29,11 @@ void ApplyStyle(QWidget* w, const TextStyle& style) {
     f.setBold(true);
     w->setFont(f);
   }
+  // The colour is for a usable control only: a disabled one greys out as
+  // every other does, so that it never looks clickable.
   if (style.colour) {
-    w->setStyleSheet(QString("color: #%1;").arg(*style.colour, 6, 16, QChar('0')));
+    w->setStyleSheet(
+        QString("*:enabled { color: #%1; }").arg(*style.colour, 6, 16, QChar('0')));
   }
 }
 

@@ -44,10 +44,17 @@ void TForm1::ConnectLogDataHandlers() {
 
 void TForm1::Button_downloadlogClick() {
   if (DeviceBusy()) return;
-  DeviceOperation operation(*this);
-  TransferBusy busy(*this, TransferKind::kLogDownload);
+  // The gauge of the last transfer says nothing about this one.
+  ShowGaugeIdle();
   DownloadRequest request;
   request.fileName = Edit_Filename->text().toStdString();
+  // A name the folder cannot take is said before the watch is asked anything.
+  if (const std::string problem = DownloadFileProblem(request.fileName); !problem.empty()) {
+    ShowMessage(problem);
+    return;
+  }
+  DeviceOperation operation(*this);
+  TransferBusy busy(*this, TransferKind::kLogDownload);
   request.sbpHeader = CheckBox_sbp_header->isChecked();
   request.autoClear = CheckBox_auto_log_clear_after_download->isChecked();
   request.identity = CurrentSbpIdentity();
@@ -73,6 +80,11 @@ void TForm1::Button_downloadlogClick() {
     connection.logPointCount = 0;
     ShowDeviceInfo();
   }
+  // The window closes once the download has returned: its memo goes with
+  // it, so the kept file is named where the user still sees it.
+  if (exitRequested_ && !result.partialFile.empty()) {
+    ShowMessage("The download was stopped. What arrived is kept in " + result.partialFile + ".");
+  }
 }
 
 void TForm1::Button_clearlogClick() {
@@ -81,6 +93,7 @@ void TForm1::Button_clearlogClick() {
   // Holds this button and the others back until the erase has ended.
   TransferBusy busy(*this, TransferKind::kLogClear);
   const int result = library::ClearAfterLibraryCheck(*this, /*quick=*/false, "");
+  if (result == kClearDeclined) AppendMemoLine("Log Clear cancelled; nothing was erased.");
   if (result == kClearDone) {
     connection.logPointCount = 0;
     ShowDeviceInfo();

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -64,7 +68,7 @@ constexpr double kZoomMargin = 0.25;
 }  // namespace
 
 SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path, QWidget* parent)
-    : QWidget(parent, Qt::Window), analysis_(std::move(analysis)) {
+    : QWidget(parent, Qt::Window), analysis_(std::move(analysis)), logPath_(path) {
   setObjectName("SpeedsWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Speeds - " + path);
@@ -119,7 +123,35 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
   connect(resultTable, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { SelectResult(row); });
   connect(showAll, &QPushButton::clicked, this, [this] { speedPlot->ShowAll(); });
+  // The panes give up room rather than push the window off a small screen.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   resize(1000, 720);
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &QWidget::close);
+}
+
+void SpeedsWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Within the screen's free area (without its panels), frame and title bar
+  // included, and placed there before the window manager places it. Until
+  // the window is shown its frame is unknown: the main window's tells it.
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QRect free = shown->availableGeometry();
+  QSize frame = frameGeometry().size() - size();
+  if (frame.isEmpty() && parentWidget() != nullptr) {
+    const QWidget* owner = parentWidget()->window();
+    frame = owner->frameGeometry().size() - owner->size();
+  }
+  resize(size().boundedTo(free.size() - frame));
+  QRect at(QPoint(), size() + frame);
+  at.moveCenter(free.center());
+  move(at.topLeft());
+}
+
+QString SpeedsWindow::ProposedCsvPath() const {
+  const QFileInfo log(logPath_);
+  return log.dir().filePath(log.completeBaseName() + "_speeds.csv");
 }
 
 void SpeedsWindow::FillTable() {
@@ -171,9 +203,10 @@ void SpeedsWindow::SaveResultsCsv() {
   if (saveDialogHook) {
     path = saveDialogHook();
   } else {
-    path = QFileDialog::getSaveFileName(this, "Save CSV", QString(), "CSV files (*.csv)");
+    path = QFileDialog::getSaveFileName(this, "Save CSV", ProposedCsvPath(), "CSV files (*.csv)");
   }
   if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += ".csv";
   std::string why;
   if (!WriteFileSafely(path.toStdString(), analysis::ResultsTable(analysis_.results, ','),
                        &why)) {

@@ -25,6 +25,8 @@ class SpeedsWindow : public QWidget {
 
   // Selects the table row (an entry of analysis::ResultRows).
   void SelectResult(int row);
+  // What "Save CSV…" proposes: <log>_speeds.csv beside the log.
+  QString ProposedCsvPath() const;
 
   QTableWidget* resultTable = nullptr;
   SpeedPlot* speedPlot = nullptr;
@@ -35,10 +37,13 @@ class SpeedsWindow : public QWidget {
   // Shown in place of the plot when the log has no fix to draw.
   QLabel* noFixes = nullptr;
   // Asks where "Save CSV…" writes; tests answer without a dialog. An empty
-  // answer cancels.
+  // answer cancels; a name without an extension gets ".csv".
   std::function<QString()> saveDialogHook;
   // Failures of "Save CSV…": a message box, or the test's recorder.
   std::function<void(const QString&)> messageBoxHook;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void FillTable();
@@ -46,6 +51,7 @@ class SpeedsWindow : public QWidget {
   void SaveResultsCsv();
 
   const analysis::SpeedAnalysis analysis_;
+  const QString logPath_;
   std::vector<analysis::NamedResult> rows_;
   std::vector<int> markerOfRow_;  // -1 where the row's result is absent
 };

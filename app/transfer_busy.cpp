@@ -17,6 +17,7 @@ TForm1::TransferBusy::TransferBusy(TForm1& form, TransferKind kind)
     : form_(form), outermost_(form.transfer_ == TransferKind::kNone) {
   if (!outermost_) return;
   form_.transfer_ = kind;
+  form_.ShowGaugeIdle();
   const QString tip = "Waits: " + form_.WhyWaiting();
   for (QWidget* w : form_.DeviceControls()) {
     held_.push_back(Held{w, w->isEnabled(), w->toolTip()});
@@ -39,6 +40,10 @@ TForm1::TransferBusy::~TransferBusy() {
   }
   form_.Label_busy->hide();
   form_.Button_Cancel->hide();
+  // A transfer that did not finish leaves no part-filled red gauge behind.
+  if (!form_.GaugeFull()) {
+    form_.ShowGaugeIdle(TransferStopRequested() != StopCause::kNone ? "Cancelled" : "");
+  }
   form_.transfer_ = TransferKind::kNone;
 }
 

@@ -20,6 +20,7 @@ void TForm1::Button_update_username_binClick() {
   if (result == kIdentityWritten) {
     connection.deviceUserName = stripped;
     ShowDeviceInfo();
+    ShowNewOwner();
   }
 }
 
@@ -34,6 +35,7 @@ void TForm1::BitBtn_update_snoClick() {
     if (result == kIdentityWritten) {
       connection.deviceSerialNo = stored;
       ShowDeviceInfo();
+      ShowNewOwner();
     }
     if (result == kIdentityBadInput || result == kIdentityNoPort) return;
   }

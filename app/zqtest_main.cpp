@@ -1,25 +1,21 @@
 #include "app/zqtest_main.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileSystemWatcher>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QUrl>
 #include <initializer_list>
 
 #include "app/device_operation.h"
@@ -28,7 +24,6 @@
 #include "form/form_controls.h"
 #include "link/com_port.h"
 #include "link/platform.h"
-#include "link/port_description.h"
 
 namespace zq37 {
 
@@ -38,16 +33,6 @@ namespace {
 using Widgets = std::initializer_list<QWidget*>;
 
 constexpr int kTimerIntervalMs = 1000;
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::vector<std::string> ItemsOf(const QComboBox* box) {
-  std::vector<std::string> items;
-  for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
-  return items;
-}
 
 }  // namespace
 
@@ -109,14 +94,7 @@ TForm1::TForm1(SettingsStore& settings, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
-  // Ports come and go as device nodes appear in /dev: a change there asks the
-  // timer for a rescan.
-  deviceWatcher_ = new QFileSystemWatcher(this);
-  if (!deviceWatcher_->addPath("/dev")) {
-    AppendMemoLine("RegisterDeviceNotification failed");
-    AppendMemoLine("DoRegisterDeviceInterface failed\n");
-  }
-  connect(deviceWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] { DeviceChanged(); });
+  WatchForDeviceChanges();
 
   RefreshPorts(true);
   const SavedPort saved = LoadPortSettings(settings_);
@@ -145,44 +123,9 @@ void TForm1::FormCreate() {
   Label2_ver->move(Label2_ver->x(), Edit_ver_match->y());
   Button_Power_Off->show();
   Button_clearlog->show();
-}
-
-void TForm1::SetPortScanner(std::function<std::optional<std::vector<std::string>>()> scan) {
-  scanPorts_ = std::move(scan);
-  // The new list replaces the start-up scan: nothing in it is news.
-  RefreshPorts(true);
-}
-
-void TForm1::SelectPort(const QString& text) {
-  const int index = ComboBox_COM->findText(text);
-  if (index >= 0) {
-    ComboBox_COM->setCurrentIndex(index);
-  } else {
-    ComboBox_COM->setEditText(text);
-  }
-}
-
-void TForm1::RefreshPorts(bool firstScan) {
-  PortScanInput input;
-  input.currentItems = ItemsOf(ComboBox_COM);
-  input.found = scanPorts_();
-  input.previousScan = previousScan_;
-  input.firstScan = firstScan;
-  const PortScanResult result = RefreshPortList(input);
-  const QString text = ComboBox_COM->currentText();
-  ComboBox_COM->clear();
-  for (const std::string& item : result.items) {
-    ComboBox_COM->addItem(QString::fromStdString(item));
-    // A port named by its path tells what is behind it and whether it can be
-    // opened, as zq37 ports does.
-    if (!item.empty() && item[0] == '/') {
-      ComboBox_COM->setItemData(ComboBox_COM->count() - 1,
-                                QString::fromStdString(DescribePort(item)), Qt::ToolTipRole);
-    }
-  }
-  ComboBox_COM->setEditText(text);
-  previousScan_ = result.items;
-  for (const std::string& message : result.newPortMessages) ShowMessage(message);
+  // Log Download needs the watch, as the buttons beside it do.
+  Button_downloadlog->setEnabled(false);
+  ShowGaugeIdle();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -203,27 +146,6 @@ void TForm1::FormShow() {
   setWindowTitle(QString(kTitlePrefix) + kUtilityVersion);
 }
 
-void TForm1::Timer1Timer() {
-  if (rescanRequested_ && rescanIdle_) {
-    rescanIdle_ = false;
-    rescanRequested_ = false;
-    AppendMemoLine("Device changed, com ports rescaned!!!\n");
-    RefreshPorts(false);
-    for (int i = 0; i < ComboBox_COM->count(); ++i)
-      Memo1->appendPlainText(ComboBox_COM->itemText(i));
-    rescanIdle_ = true;
-  }
-  rescanRequested_ = false;
-}
-
-void TForm1::ComboBox_COMDropDown() {
-  if (rescanRequested_) {
-    RefreshPorts(false);
-    if (ComboBox_COM->count() > 0) ComboBox_COM->setCurrentIndex(0);
-  }
-  rescanRequested_ = false;
-}
-
 void TForm1::Image2DblClick() {
   serviceButtonsShown_ = !serviceButtonsShown_;
   for (QWidget* w : ServiceButtons()) {
@@ -236,8 +158,6 @@ std::array<QWidget*, 7> TForm1::ServiceButtons() const {
           Button_GPSPWRON, Button_GPS_ColdStart, Button_Reboot};
 }
 
-void TForm1::Memo_MPDblClick() { Memo_MP->clear(); }
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == Image2) {
@@ -245,8 +165,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (watched == Memo_MP->viewport()) {
+      // The memo still selects the word under the mouse when its messages stay.
       Memo_MPDblClick();
-      return true;
+      return false;
     }
     if (watched == Common_Command) {
       Common_CommandDblClick();
@@ -280,8 +201,8 @@ void TForm1::ToggleConnection() {
     BitBtn_connect->setText("Disconnect");
     ComboBox_COM->setEnabled(false);
     ComboBox_COM_Baud->setEnabled(false);
-    for (QWidget* w : Widgets{BitBtn_Test, Button_Power_Off, Button_clearlog, Button_off_and_clear,
-                              Button_Factory_Reset}) {
+    for (QWidget* w : Widgets{BitBtn_Test, Button_Power_Off, Button_downloadlog, Button_clearlog,
+                              Button_off_and_clear, Button_Factory_Reset}) {
       w->setEnabled(true);
     }
   } else {
@@ -300,6 +221,7 @@ void TForm1::ShowDisconnectedControls() {
   BitBtn_connect->setEnabled(true);
   BitBtn_connect->setFocus();
   Button_Power_Off->setEnabled(false);
+  Button_downloadlog->setEnabled(false);
   Button_clearlog->setEnabled(false);
   Button_off_and_clear->setEnabled(false);
 }
@@ -335,7 +257,19 @@ void TForm1::SetCaption(const std::string& caption) {
 }
 
 void TForm1::SetProposedFileName(const std::string& path) {
-  Edit_Filename->setText(QString::fromStdString(path));
+  proposedFileName_ = QString::fromStdString(path);
+  Edit_Filename->setText(proposedFileName_);
+}
+
+void TForm1::ShowNewOwner() {
+  SetCaption(ConnectedCaption(connection.deviceSerialNo, connection.deviceUserName));
+  // A name the user typed or chose stays; the one the window proposed names
+  // the watch's owner, so it follows the owner.
+  if (proposedFileName_.isEmpty() || Edit_Filename->text() != proposedFileName_) return;
+  const std::tm local = localTime ? localTime() : WallClockLocalTime();
+  const QString folder = QDir::toNativeSeparators(QFileInfo(proposedFileName_).path());
+  SetProposedFileName(ProposedLogFileName(folder.toStdString(), connection.deviceUserName,
+                                          connection.deviceSerialNo, local));
 }
 
 // --- Exit ---
@@ -375,81 +309,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
     FinishExit();
   }
   event->accept();
-}
-
-// --- Ui ---
-
-void TForm1::AppendMemoLine(std::string_view line) { Memo_MP->appendPlainText(ToQString(line)); }
-
-void TForm1::ShowMessage(std::string_view text) {
-  if (messageBoxHook) {
-    messageBoxHook(ToQString(text));
-    return;
-  }
-  QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToQString(text), QMessageBox::Ok, this);
-  box.exec();
-}
-
-bool TForm1::AskYesNo(std::string_view question) {
-  if (yesNoHook) return yesNoHook(ToQString(question));
-  QMessageBox box(QMessageBox::Question, kApplicationTitle, ToQString(question),
-                  QMessageBox::Yes | QMessageBox::No, this);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
-}
-
-void TForm1::SetBusyCursor(bool busy) {
-  // Qt stacks override cursors; the window keeps at most one.
-  if (busy == busyCursorShown_) return;
-  busyCursorShown_ = busy;
-  if (busy) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else {
-    QApplication::restoreOverrideCursor();
-  }
-}
-
-void TForm1::SetGaugeMax(uint32_t max) {
-  gaugeMax_ = max;
-  CGauge_uart->setRange(0, 1000);
-  ShowGaugeValue();
-}
-
-void TForm1::SetGaugePosition(uint32_t position) {
-  gaugeValue_ = position;
-  ShowGaugeValue();
-}
-
-void TForm1::StepGauge() {
-  ++gaugeValue_;
-  ShowGaugeValue();
-}
-
-// The bar shows tenths of a percent, so a step per received byte only
-// repaints when the bar actually moves.
-void TForm1::ShowGaugeValue() {
-  const int permille =
-      gaugeMax_ == 0
-          ? 0
-          : static_cast<int>(std::min<uint64_t>(1000, uint64_t{gaugeValue_} * 1000 / gaugeMax_));
-  if (permille != CGauge_uart->value()) CGauge_uart->setValue(permille);
-}
-
-void TForm1::PumpMessages() { QCoreApplication::processEvents(); }
-
-void TForm1::OpenWithShell(std::string_view pathOrLink) {
-  const QString target = ToQString(pathOrLink).trimmed();
-  if (openHook) {
-    openHook(target);
-    return;
-  }
-  const QUrl url = target.contains("://") ? QUrl(target) : QUrl::fromLocalFile(target);
-  if (!QDesktopServices::openUrl(url)) {
-    ShowMessage("Cannot open " + target.toStdString() +
-                ": no program on this computer is set up to open " +
-                (url.isLocalFile() ? "this kind of file." : "web links (a web browser).") +
-                " Install one, or open it yourself.");
-  }
 }
 
 }  // namespace zq37

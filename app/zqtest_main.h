@@ -91,6 +91,9 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void Button_Set_languageClick();
   void Button_Factory_ResetClick();
   void Load_SBPClick();
+  // Loads the SBP file at path into the point table (Load SBP after its
+  // dialog, and Enter in the file box).
+  void LoadSbpIntoTable(const QString& path);
   void Button_BrowseClick();
   void StringGrid1SelectCell(int column, int row);
   void StringGrid1DblClick();
@@ -362,6 +365,14 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   void ShowSettingsInBoxes();
   SettingsBoxIndices BoxesChosen() const;
   void ShowGaugeValue();
+  // The gauge with no transfer running: empty, or saying how the last one
+  // ended ("Cancelled").
+  void ShowGaugeIdle(const QString& text = {});
+  bool GaugeFull() const;
+  // A new user name or serial number: the caption and the proposed file
+  // name show it, as they do after a connect.
+  void ShowNewOwner();
+  void WatchForDeviceChanges();
   // The service buttons of the "Test" page that the logo shows and hides.
   std::array<QWidget*, 7> ServiceButtons() const;
   // Disconnects, keeps the port for the next start and ends the program.
@@ -403,6 +414,8 @@ class TForm1 : public QWidget, public Ui, public ConnectionView {
   std::vector<std::string> previousScan_;
   std::array<uint8_t, kSbpHeaderSize> sbpHeaderBuffer_{};
   std::string ownPort_;
+  // The log file name the window last proposed (empty: none yet).
+  QString proposedFileName_;
 };
 
 }  // namespace zq37

@@ -55,6 +55,26 @@ constexpr int kErrFd = STDERR_FILENO;
 // command line they go where the other warnings go.
 bool IsWarning(std::string_view line) { return line.rfind("Warning:", 0) == 0; }
 
+// The window's questions begin with a blank; a terminal's do not.
+std::string_view Trimmed(std::string_view question) {
+  const size_t first = question.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : question.substr(first);
+}
+
+// A line that only counts progress, "(240/65536)": the window logs one per
+// block; here the bar shows it.
+bool IsProgressCount(std::string_view line) {
+  if (line.size() < 5 || line.front() != '(' || line.back() != ')') return false;
+  const std::string_view inner = line.substr(1, line.size() - 2);
+  const size_t slash = inner.find('/');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return slash != std::string_view::npos && digits(inner.substr(0, slash)) &&
+         digits(inner.substr(slash + 1));
+}
+
 }  // namespace
 
 CliUi::CliUi(bool assumeYes) : assumeYes_(assumeYes), barOnTerminal_(IsTerminal(kErrFd)) {}
@@ -62,6 +82,7 @@ CliUi::CliUi(bool assumeYes) : assumeYes_(assumeYes), barOnTerminal_(IsTerminal(
 CliUi::~CliUi() { ClearBar(); }
 
 void CliUi::AppendMemoLine(std::string_view line) {
+  if (IsProgressCount(line)) return;
   ClearBar();
   const bool repeatsBox = !lastBox_.empty() && line == lastBox_;
   lastBox_.clear();
@@ -92,10 +113,10 @@ bool CliUi::AskYesNo(std::string_view question) {
   ClearBar();
   if (assumeYes_) return true;
   if (!IsTerminal(kInFd)) {
-    std::cerr << PlainLines(question) << " No (give --yes to answer Yes)\n";
+    std::cerr << PlainLines(Trimmed(question)) << " No (give --yes to answer Yes)\n";
     return false;
   }
-  std::cerr << PlainLines(question) << " [y/N] " << std::flush;
+  std::cerr << PlainLines(Trimmed(question)) << " [y/N] " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";

@@ -5,7 +5,8 @@
 // The gauge is drawn as a progress bar on standard error when that is a
 // terminal; nothing is drawn into pipes. While received bytes drive the gauge
 // (its Tag is 0, during a download) the bar also shows the bytes, the rate
-// and the time left.
+// and the time left. A memo line that only counts progress ("(240/65536)")
+// is left to the bar. Questions lose the blank the window's begin with.
 #pragma once
 
 #include <chrono>

@@ -35,7 +35,12 @@ int RunDownload(Ui& ui, WatchSession& session, const DownloadOptions& options) {
   }
   if (!session.Connect()) return 1;
   DownloadRequest request;
-  request.fileName = options.fileName.empty() ? session.ProposedFileName() : options.fileName;
+  // The "Saved" line names the file in full, wherever -o put it.
+  request.fileName = options.fileName.empty()
+                         ? session.ProposedFileName()
+                         : (PathFromUtf8(CurrentDirectory()) / PathFromUtf8(options.fileName))
+                               .lexically_normal()
+                               .string();
   request.sbpHeader = options.sbpHeader;
   request.autoClear = options.clearAfter;
   request.identity = SbpIdentity{connection.deviceUserName,

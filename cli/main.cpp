@@ -159,7 +159,11 @@ const std::vector<Command>& Commands() {
                                "without it the version is shown against 0 and does not count)"},
         {"--ts-version TEXT", "fail unless the touch-sensor version contains TEXT (needs "
                               "GPS_RMC or Touch_Keys; without it: shown against 1)"},
-        {"--timeout SECONDS", "wait for the result this long, 6 to 65 (default 12)"}}},
+        {"--timeout SECONDS", "wait for the result this long, 6 to 65 (default 12)"}},
+       false, nullptr,
+       "The verdict is PASS only when every item passes and, with --gps-version or\n"
+       "--ts-version, the version check passes too: its line \"Version check: PASS\"\n"
+       "or \"Version check: FAIL (...)\" stands beside the items and says why.\n"},
       {"power-off", "switch the watch off", true, {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunPowerOff(*session);
@@ -192,9 +196,11 @@ const std::vector<Command>& Commands() {
        [](zq37::Ui& ui, zq37::cli::WatchSession* session, const Operands& operands,
           const Flags&) { return zq37::cli::RunTracks(ui, *session, operands); },
        {}, true, "download | convert [IMAGE] | erase N... | upload [IMAGE]",
-       "download  read the 64 KB track memory into ZQ19_TRK_64KB.bin here, then convert it\n"
+       "download  read the 64 KB track memory into ZQ19_TRK_64KB.bin here, then\n"
+       "          convert it\n"
        "convert   write TRK<t>_<hhmmss>.NMEA (t = 0 for track 1) and its .gpx and .kml\n"
-       "          for each track of IMAGE (default ZQ19_TRK_64KB.bin); needs no watch\n"
+       "          for each track of IMAGE (default ZQ19_TRK_64KB.bin) that has points;\n"
+       "          needs no watch\n"
        "erase     delete the tracks numbered 1 to 4, then download and convert again\n"
        "upload    write IMAGE (default ZQ19_TRK_64KB_X.BIN) into the watch, replacing\n"
        "          all four tracks\n"},
@@ -222,7 +228,7 @@ const std::vector<Command>& Commands() {
         {"--csv", "list, best: machine-readable"},
         {"--kmh", "list, best: speeds in km/h (default: knots)"}},
        true,
-       "add PATH... | list | best | note ID TEXT | forget ID|FILE | check  [OPTIONS]",
+       "add PATH... | list | best | note ID TEXT | forget ID|FILE | check [OPTIONS]",
        zq37::cli::kLibraryHelp},
       {"ports", "list the serial ports: what is behind each and whether you may open it",
        false, {},
@@ -248,15 +254,56 @@ void PrintUsage(FILE* to) {
                "                terminal, and No when there is none)\n");
 }
 
+// Help lines fit a terminal of 80 columns.
+constexpr size_t kHelpWidth = 79;
+
+// The words of `pieces` after `first`, wrapped at kHelpWidth; continued
+// lines begin with `indent` blanks. A piece is never cut.
+std::string Wrapped(std::string first, const std::vector<std::string>& pieces, size_t indent) {
+  std::string text;
+  std::string line = std::move(first);
+  for (const std::string& piece : pieces) {
+    if (line.size() + piece.size() > kHelpWidth && line.find_first_not_of(' ') < line.size()) {
+      text += line + "\n";
+      line = std::string(indent, ' ') + piece.substr(piece.find_first_not_of(' '));
+    } else {
+      line += piece;
+    }
+  }
+  return text + line + "\n";
+}
+
+// The words of text, each with the blank before it.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find(' ', at + 1);
+    words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? text.size() : end;
+  }
+  return words;
+}
+
 void PrintCommandUsage(const Command& c) {
-  std::string arguments;
-  for (const char* operand : c.operands) arguments += std::string(" ") + operand;
-  for (const auto& [flag, help] : c.flags) arguments += std::string(" [") + flag + "]";
-  if (c.synopsis != nullptr) arguments = std::string(" ") + c.synopsis;
-  if (c.talksToWatch) arguments += " [--port PATH | --simulate] [--yes]";
-  std::printf("Usage: zq37 %s%s\n\n%s\n", c.name, arguments.c_str(), c.summary);
+  // The usage line, wrapped between its arguments ("[--port PATH | --simulate]" whole).
+  std::vector<std::string> arguments;
+  for (const char* operand : c.operands) arguments.push_back(std::string(" ") + operand);
+  for (const auto& [flag, help] : c.flags) arguments.push_back(std::string(" [") + flag + "]");
+  if (c.synopsis != nullptr) arguments = Words(std::string(" ") + c.synopsis);
+  if (c.talksToWatch) {
+    arguments.push_back(" [--port PATH | --simulate]");
+    arguments.push_back(" [--yes]");
+  }
+  const std::string usage = std::string("Usage: zq37 ") + c.name;
+  std::printf("%s\n%s", Wrapped(usage, arguments, usage.size() + 1).c_str(),
+              Wrapped("", Words(c.summary), 0).c_str());
   if (!c.flags.empty()) std::printf("\nOptions:\n");
-  for (const auto& [flag, help] : c.flags) std::printf("  %-18s %s\n", flag, help);
+  constexpr size_t kHelpColumn = 21;  // "  " and the option in 18 columns and " "
+  for (const auto& [flag, help] : c.flags) {
+    char option[64];
+    std::snprintf(option, sizeof option, "  %-18s", flag);
+    std::printf("%s", Wrapped(option, Words(std::string(" ") + help), kHelpColumn).c_str());
+  }
   if (c.details != nullptr) std::printf("\n%s", c.details);
 }
 

@@ -94,7 +94,7 @@ int RunPoi(WatchSession& session, const std::vector<std::string>& operands, bool
     result = PrintPois(slots, csv);
   } else if (verb == "set") {
     result = UploadPois(slots, texts);
-  } else if (platform.ui->AskYesNo(" Delete " + SlotList(slots) + "?")) {
+  } else if (platform.ui->AskYesNo("Delete " + SlotList(slots) + "?")) {
     result = DeletePois(slots);
   } else {
     result = kPoiSlotFailed;

@@ -84,6 +84,26 @@ struct RequiredVersions {
   }
 };
 
+// "Version check: PASS", or FAIL with the reason of each version asked for
+// that did not meet its text.
+std::string VersionCheckLine(const SelfTestOutcome& out, const SelfTestRequest& request,
+                             const RequiredVersions& required) {
+  std::string why;
+  const auto check = [&](bool asked, const char* what, const std::string& read,
+                         const std::string& expected, const std::optional<TestColour>& colour) {
+    if (!asked || colour == TestColour::kGreen) return;
+    if (!why.empty()) why += "; ";
+    why += out.versionsAnswered && !read.empty()
+               ? std::string(what) + " " + read + " does not contain \"" + expected + "\""
+               : std::string(what) + " was not read";
+  };
+  check(required.gps, "GPS version", out.gpsVersion, request.gpsVersionExpected,
+        out.display.gpsVersionColour);
+  check(required.ts, "TS version", out.tsVersion, request.tsVersionExpected,
+        out.display.tsVersionColour);
+  return why.empty() ? "Version check: PASS" : "Version check: FAIL (" + why + ")";
+}
+
 bool Passed(const SelfTestOutcome& out, const RequiredVersions& required) {
   return out.result == kSelfTestPassed && required.Met(out);
 }
@@ -115,6 +135,9 @@ void PrintOutcome(const SelfTestOutcome& out, const SelfTestRequest& request,
     std::printf("%s\n", VersionLine("TS version", out.tsVersion, request.tsVersionExpected,
                                     out.display.tsVersionColour)
                             .c_str());
+  }
+  if (required.gps || required.ts) {
+    std::printf("%s\n", VersionCheckLine(out, request, required).c_str());
   }
   std::printf("Verdict: %s\n", Passed(out, required) ? "PASS" : "FAIL");
 }

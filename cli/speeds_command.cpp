@@ -54,15 +54,22 @@ void WriteTable(const analysis::SpeedResults& results, bool kmh) {
   }
 }
 
+// "1 spike", "2 spikes".
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string DiscardSummary(const analysis::CleanLog& log) {
   const analysis::DiscardCounts& d = log.discarded;
-  return std::to_string(log.recordCount) + " records, " + std::to_string(log.samples.size()) +
+  return Count(log.recordCount, "record", "records") + ", " + std::to_string(log.samples.size()) +
          " used, " + std::to_string(d.Total()) + " left out: " + std::to_string(d.badTime) +
          " impossible time, " + std::to_string(d.poorHdop) + " HDOP over 5, " +
-         std::to_string(d.fewSatellites) + " fewer than 5 satellites, " + std::to_string(d.spikes) +
-         " spikes.\n" + std::to_string(log.gaps) + " gaps counted as 0 m, " +
-         std::to_string(log.trackBreaks) + " track breaks; log cut at " +
-         std::to_string(log.timeSteps) + " repeated or backward times.";
+         std::to_string(d.fewSatellites) + " fewer than 5 satellites, " +
+         Count(d.spikes, "spike", "spikes") + ".
+" + Count(log.gaps, "gap", "gaps") +
+         " counted as 0 m, " + Count(log.trackBreaks, "track break", "track breaks") +
+         "; log cut at " +
+         Count(log.timeSteps, "repeated or backward time", "repeated or backward times") + ".";
 }
 
 }  // namespace

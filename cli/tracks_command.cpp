@@ -8,8 +8,11 @@
 // replacing all four tracks. erase and upload ask first unless --yes.
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/commands.h"
 #include "device/connection.h"
@@ -18,6 +21,7 @@
 #include "export/track_upload.h"
 #include "link/platform.h"
 #include "link/utf8_path.h"
+#include "logdata/packed_utc.h"
 
 namespace zq37::cli {
 
@@ -38,9 +42,37 @@ std::string TrackList(const std::array<bool, 4>& tracks) {
   return list;
 }
 
-// Why the file at path cannot be uploaded (it is missing, or not a 64 KiB
-// image), or "" when it can: checked before the watch is woken, so that a
-// wrong name never gets as far as the question that replaces all four tracks.
+// The points of each track's table that are looked at before an upload:
+// enough that another kind of file of the same size never passes.
+constexpr uint32_t kCheckedPoints = 16;
+
+// The tracks an image holds, or -1 when it does not look like a track
+// memory: each area's table begins with points of a real time, up to the
+// time word that ends it (0 or erased).
+int TracksInImage(const std::vector<uint8_t>& image) {
+  int tracks = 0;
+  for (int t = 0; t < kTrkAreaCount; ++t) {
+    const uint8_t* area = image.data() + static_cast<size_t>(t) * kTrkAreaSize;
+    for (uint32_t p = 0; p < kCheckedPoints; ++p) {
+      const uint32_t utc = DecodeTrkPoint(area + static_cast<size_t>(p) * kTrkPointSize).utc;
+      if (EndsTrack(utc)) break;
+      UtcFields fields;
+      if (DecodePackedUtc(utc, fields) != kUtcValid) return -1;
+      if (p == 0) ++tracks;
+    }
+  }
+  return tracks;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Why the file at path cannot be uploaded (it is missing, not a 64 KiB
+// image, or not a track memory), or "" when it can: checked before the
+// watch is woken, so that a wrong file never gets as far as the question
+// that replaces all four tracks.
 std::string UploadImageProblem(const std::string& path) {
   std::error_code error;
   const std::filesystem::path file = PathFromUtf8(path);
@@ -54,6 +86,11 @@ std::string UploadImageProblem(const std::string& path) {
     return path + " is not a track image: an image is a file of exactly " +
            std::to_string(kTrkImageSize) + " bytes (64 KiB), as tracks download writes it; "
            "nothing was sent to the watch.";
+  }
+  if (TracksInImage(FileBytes(path)) < 0) {
+    return path + " is not a track image: its track tables do not begin with points of a "
+                  "real time, nor are they erased (is it another kind of file?); nothing was "
+                  "sent to the watch.";
   }
   return {};
 }
@@ -101,13 +138,18 @@ int RunTracks(Ui& ui, WatchSession& session, const std::vector<std::string>& ope
   if (verb == "download") {
     done = DownloadAndConvertTracks(JobContext()).Succeeded();
   } else if (verb == "erase") {
-    if (platform.ui->AskYesNo(" Delete " + TrackList(tracks) + "?")) {
+    if (platform.ui->AskYesNo("Delete " + TrackList(tracks) + "?")) {
       done = EraseTracksAndReload(tracks, JobContext()).Succeeded();
     }
   } else {
     const std::string image = rest.empty() ? kTrkUploadFile : rest[0];
-    if (platform.ui->AskYesNo(" Replace all four tracks in the watch with " + image + "?")) {
+    if (platform.ui->AskYesNo("Replace all four tracks in the watch with " + image + "?")) {
       done = UploadTrackImage(image).Succeeded();
+      if (done) {
+        const int held = TracksInImage(FileBytes(image));
+        ui.AppendMemoLine("Upload done: " + std::to_string(kTrkImageSize) + " bytes, " +
+                          std::to_string(held) + (held == 1 ? " track." : " tracks."));
+      }
     }
   }
   session.Disconnect();

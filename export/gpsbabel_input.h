@@ -37,7 +37,8 @@ struct GpsBabelInput {
   std::vector<uint32_t> kept;
   std::vector<size_t> pieceStarts;
   // Records left out, by reason.
-  uint32_t impossibleTime = 0;      // no real date and time
+  // No real date and time: the records "Bad" counts, left out of the PLT too.
+  uint32_t impossibleTime = 0;
   uint32_t notInNmea = 0;           // a stray SBP header stands there in the NMEA file
   uint32_t repeatedTime = 0;        // the time of the record before it
   uint32_t backwardsPastLimit = 0;  // earlier than the record before, pieces used up

@@ -43,14 +43,21 @@ TrkConvertResult ConvertTrackImage(const std::string& imagePath, const std::stri
     const std::unique_ptr<char[]> text(new char[kTrkNmeaBufferBytes]);
     for (int t = 0; t < kTrkAreaCount; ++t) {
       const std::string name = TrkNmeaFileName(t, timeText);
+      uint32_t points = 0;
+      const size_t length = WriteTrkNmea(image.bytes.data() + static_cast<size_t>(t) * kTrkAreaSize,
+                                         kTrkAreaSize, kTrkMaxPoints, text.get(), points);
+      // An empty track makes no file: an empty one would look like a track
+      // that was lost.
+      if (length == 0) {
+        ui.AppendMemoLine("Track#" + std::to_string(t + 1) + " has no points: no file made.");
+        result.pointCounts[t] = 0;
+        continue;
+      }
       OutputFile file = CreateOutputFile(name, true);
       if (!file.IsOpen()) {
         result.report.NotMade(ui, name, file.Error());
         continue;
       }
-      uint32_t points = 0;
-      const size_t length = WriteTrkNmea(image.bytes.data() + static_cast<size_t>(t) * kTrkAreaSize,
-                                         kTrkAreaSize, kTrkMaxPoints, text.get(), points);
       WriteInPieces(file, text.get(), length);
       if (!CloseOutputFile(file)) {
         result.report.NotMade(ui, name, file.Error());
@@ -58,7 +65,7 @@ TrkConvertResult ConvertTrackImage(const std::string& imagePath, const std::stri
       }
       result.report.made.push_back(name);
       result.pointCounts[t] = points;
-      if (length > 0) RunGpsBabelForTrack(name, t, owner, ui, result.report);
+      RunGpsBabelForTrack(name, t, owner, ui, result.report);
     }
   }  // the image and the text are released before the closing line
   ui.AppendMemoLine("TRK To RMC/GPX/KML conversion completed.");

@@ -20,6 +20,6 @@ std::string CancelHint(TransferKind kind);
 
 inline constexpr const char* kStoppingCaption = "Stopping after this block...";
 inline constexpr const char* kStopDownloadQuestion =
-    "A download is running. Stop it and keep what arrived?";
+    "A download is running. Stop it, keep what arrived and close?";
 
 }  // namespace zq37

@@ -211,8 +211,15 @@ namespace zq37 {
 std::string FileErrorReason(int errorNumber, const std::string& path) {
   const std::string folder = FolderOf(path);
   switch (errorNumber) {
-    case ENOENT:
+    case ENOENT: {
+      // A folder of the system's own (/proc, /sys) exists but makes no
+      // new files: creating one there fails as if the folder were missing.
+      std::error_code ignored;
+      if (std::filesystem::is_directory(PathFromUtf8(folder), ignored)) {
+        return "the folder " + folder + " exists but cannot be written";
+      }
       return "there is no folder " + folder;
+    }
     case ENOTDIR:
       return "a part of " + folder + " is not a folder";
     case EACCES:

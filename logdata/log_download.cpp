@@ -94,6 +94,11 @@ std::string KeptPartLine(const SafeFile::KeptPart& kept, uint32_t headerBytes,
 
 }  // namespace
 
+std::string DownloadFileProblem(const std::string& name) {
+  const std::string why = name.empty() ? "no file name is given" : WhyFileCannotBeMade(name);
+  return why.empty() ? std::string() : "Create file " + name + " failed: " + why + ".";
+}
+
 DownloadResult DownloadLog(const DownloadRequest& request) {
   // From the start: a stop asked for while the log area is read or the
   // question is open ends the transfer before its first block.
@@ -102,6 +107,14 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
   DownloadResult result;
   if (activePort == nullptr) {
     ui.ShowMessage("Com port error!");
+    return result;
+  }
+  const std::string& name = request.fileName;
+  // Before the watch is asked anything: a name the folder cannot take (or a
+  // folder of that name, which "exists" too) is said at once, with its reason.
+  if (const std::string problem = DownloadFileProblem(name); !problem.empty()) {
+    ui.ShowMessage(problem);
+    result.outcome = DownloadOutcome::kCreateFailed;
     return result;
   }
   // Going on with the area of an earlier answer, or of another watch, would
@@ -131,15 +144,6 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
   if (activePort == nullptr) {
     ui.ShowMessage("Com Port Error!");
     result.outcome = DownloadOutcome::kPortLost;
-    return result;
-  }
-  const std::string& name = request.fileName;
-  // Before the question: a name the folder cannot take (or a folder of that
-  // name, which "exists" too) is said at once, with its reason.
-  const std::string why = name.empty() ? "no file name is given" : WhyFileCannotBeMade(name);
-  if (!why.empty()) {
-    ui.ShowMessage("Create file " + name + " failed: " + why + ".");
-    result.outcome = DownloadOutcome::kCreateFailed;
     return result;
   }
   const bool existed = FileExists(name);

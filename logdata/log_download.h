@@ -72,6 +72,11 @@ struct DownloadResult {
   }
 };
 
+// The failure box for a log file name the folder cannot take ("Create file
+// NAME failed: there is no folder ...."), or "" when it can take it. Said
+// before the watch is asked anything.
+std::string DownloadFileProblem(const std::string& name);
+
 // The download on activePort, talking to the user through the platform's
 // Ui. The caller stores result.points in logPointCount when pointsKnown, and
 // sets it to 0 and shows the device information again when LogCleared().

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,38 @@ TEST(Zq37Cli, ExitStatusTellsFailureFromWrongUsage) {
     const CliRun run = Zq37(c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+  }
+}
+
+// Every command's help fits a terminal of 80 columns, and its usage line
+// reads as one sentence: no double blank inside it.
+TEST(Zq37Cli, EveryHelpFitsEightyColumns) {
+  const CliRun overview = Zq37("--help");
+  ASSERT_EQ(overview.status, 0);
+  std::vector<std::string> commands;
+  bool inCommands = false;
+  std::istringstream lines(overview.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Commands:") {
+      inCommands = true;
+    } else if (line.empty()) {
+      inCommands = false;
+    } else if (inCommands) {
+      commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+  }
+  ASSERT_GT(commands.size(), 10u) << overview.out;
+  for (const std::string& command : commands) {
+    const CliRun help = Zq37(command + " --help");
+    EXPECT_EQ(help.status, 0) << command;
+    std::istringstream text(help.out);
+    bool inUsage = true;  // up to the first empty line
+    for (std::string line; std::getline(text, line);) {
+      EXPECT_LE(line.size(), 80u) << command << ": " << line;
+      inUsage = inUsage && !line.empty();
+      const size_t words = line.find_first_not_of(' ');
+      if (inUsage) EXPECT_EQ(line.find("  ", words), std::string::npos) << line;
+    }
   }
 }
 
@@ -250,6 +283,15 @@ TEST(Zq37Download, WritesTheSimulatedLogAndNeverOverwritesUnasked) {
   EXPECT_NE(again.out.find("exists!\nOverwrite? No"), std::string::npos) << again.out;
   std::ifstream reread(path, std::ios::binary);
   EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(reread), {}) == expected);
+
+  // A name without a folder is saved in the current one, and named in full.
+  const CliRun here =
+      zq37::test::RunZq37("download --simulate --no-library -o again.sbp </dev/null",
+                          {.folder = folder});
+  EXPECT_EQ(here.status, 0) << here.out;
+  EXPECT_NE(here.out.find("\nSaved " + (folder / "again.sbp").string() + " (1234 points)\n"),
+            std::string::npos)
+      << here.out;
   std::filesystem::remove_all(folder);
 }
 

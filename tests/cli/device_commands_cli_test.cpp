@@ -48,7 +48,7 @@ TEST_F(DeviceCommands, Top10PrintsTheLinesAndWritesZq37Spd) {
 TEST_F(DeviceCommands, Top10ClearAsksFirst) {
   const CliRun run = Zq37("top10 --clear --simulate");
   EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_TRUE(Has(run.err, " Clear top 10 speeds? No")) << run.err;
+  EXPECT_TRUE(Has(run.err, "Clear top 10 speeds? No")) << run.err;
   const CliRun yes = Zq37("top10 --clear --yes --simulate");
   EXPECT_EQ(yes.status, 0) << yes.out << yes.err;
   EXPECT_TRUE(Has(yes.err, "Top 10 Speeds cleared successfully.")) << yes.err;
@@ -70,7 +70,7 @@ TEST_F(DeviceCommands, SettingsShowsSetsAndResets) {
 
   const CliRun reset = Zq37("settings --reset --simulate");
   EXPECT_EQ(reset.status, 1) << reset.out << reset.err;
-  EXPECT_TRUE(Has(reset.err, " Reset the watch's settings to the factory values? No"));
+  EXPECT_TRUE(Has(reset.err, "Reset the watch's settings to the factory values? No"));
   // The window shows the reset's line in a box and logs it too: here it is
   // one line, wherever the two streams go.
   const CliRun resetYes = Zq37("settings --reset --yes --simulate");
@@ -153,7 +153,7 @@ TEST_F(DeviceCommands, PoiGetSetAndDelete) {
   EXPECT_TRUE(Has(set.out, "POI#4(-33.5012345,18.4000000) uploaded successfully.\n")) << set.out;
   const CliRun del = Zq37("poi delete 1 3 --simulate");
   EXPECT_EQ(del.status, 1);
-  EXPECT_TRUE(Has(del.err, " Delete POI#1, POI#3? No")) << del.err;
+  EXPECT_TRUE(Has(del.err, "Delete POI#1, POI#3? No")) << del.err;
   const CliRun delYes = Zq37("poi delete 1 3 --yes --simulate");
   EXPECT_EQ(delYes.status, 0) << delYes.out << delYes.err;
   EXPECT_TRUE(Has(delYes.out, "POI#1 deleted successfully.\nPOI#3 deleted successfully.\n"));
@@ -190,6 +190,10 @@ TEST_F(DeviceCommands, TracksDownloadConvertEraseAndARefusedUpload) {
   const CliRun download = Zq37("tracks download --simulate");
   ASSERT_EQ(download.status, 0) << download.out << download.err;
   EXPECT_TRUE(Has(download.out, "Tracks downloaded successfully (ZQ19_TRK_64KB.bin).\n"));
+  // The simulated watch's fourth track is empty: no file, and a line says so.
+  EXPECT_TRUE(Has(download.out, "Track#4 has no points: no file made.\n")) << download.out;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / nmeaOf(download, 3)));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / nmeaOf(download, 2)));
   EXPECT_TRUE(Has(download.out, "TRK To RMC/GPX/KML conversion completed.\nDevice disconnected.\n"));
   EXPECT_EQ(read("ZQ19_TRK_64KB.bin").size(), 65536u);
   const std::string track2 = nmeaOf(download, 1);
@@ -204,12 +208,14 @@ TEST_F(DeviceCommands, TracksDownloadConvertEraseAndARefusedUpload) {
 
   const CliRun eraseNo = Zq37("tracks erase 2 --simulate");
   EXPECT_EQ(eraseNo.status, 1);
-  EXPECT_TRUE(Has(eraseNo.err, " Delete Track#2? No")) << eraseNo.err;
+  // A question on the command line begins with its first word.
+  EXPECT_TRUE(eraseNo.err.starts_with("Delete Track#2? No")) << eraseNo.err;
   EXPECT_FALSE(Has(eraseNo.out, "deleted")) << eraseNo.out;
   const CliRun erase = Zq37("tracks erase 2 --yes --simulate");
   EXPECT_EQ(erase.status, 0) << erase.out << erase.err;
   EXPECT_TRUE(Has(erase.out, "Track 2 deleted.\n.........\n")) << erase.out;
-  EXPECT_EQ(read(nmeaOf(erase, 1)), "");
+  EXPECT_TRUE(Has(erase.out, "Track#2 has no points: no file made.\n")) << erase.out;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / nmeaOf(erase, 1)));
 
   // The image is looked at before the watch is woken: a wrong name never
   // reaches the question that replaces all four tracks.
@@ -225,8 +231,33 @@ TEST_F(DeviceCommands, TracksDownloadConvertEraseAndARefusedUpload) {
                                  "65536 bytes"))
       << wrongSize.err;
   EXPECT_EQ(wrongSize.out, "");
-  // A whole upload waits for 290 acknowledgements, each at least 100 ms: the
-  // tests on the virtual clock show it.
+  // A file of the right size that is no track memory: the first 64 KiB of
+  // an SBP log.
+  const CliRun log = Zq37("download --simulate --no-library -o log.sbp");
+  ASSERT_EQ(log.status, 0) << log.out << log.err;
+  std::string logBytes = read("log.sbp");
+  while (logBytes.size() < 65536) logBytes += logBytes;
+  std::ofstream(folder_ / "log64k.bin", std::ios::binary) << logBytes.substr(0, 65536);
+  const CliRun notTracks = Zq37("tracks upload log64k.bin --yes --simulate");
+  EXPECT_EQ(notTracks.status, 1);
+  EXPECT_TRUE(Has(notTracks.err, "log64k.bin is not a track image: its track tables do not "
+                                 "begin with points of a real time"))
+      << notTracks.err;
+  EXPECT_EQ(notTracks.out, "");
+}
+
+// A whole upload (290 acknowledged blocks at a watch's pace, about half a
+// minute): one success line, and no progress counts in a pipe.
+TEST_F(DeviceCommands, TracksUploadSaysWhatItWroteAndDrawsNoProgressIntoPipes) {
+  const CliRun download = Zq37("tracks download --simulate");
+  ASSERT_EQ(download.status, 0) << download.out << download.err;
+  std::filesystem::copy_file(folder_ / "ZQ19_TRK_64KB.bin", folder_ / "ZQ19_TRK_64KB_X.BIN");
+  const CliRun upload = Zq37("tracks upload --yes --simulate");
+  ASSERT_EQ(upload.status, 0) << upload.out << upload.err;
+  EXPECT_TRUE(Has(upload.out, "Start uploading(65536 bytes)...\n")) << upload.out;
+  EXPECT_TRUE(Has(upload.out, "\nUpload done: 65536 bytes, 3 tracks.\n")) << upload.out;
+  EXPECT_FALSE(Has(upload.out, "/65536)")) << upload.out;
+  EXPECT_FALSE(Has(upload.err, "/65536)")) << upload.err;
 }
 
 }  // namespace

@@ -217,7 +217,9 @@ TEST_F(Zq37DownloadStop, ATargetThatCannotBeMadeIsRefusedBeforeTheWatchIsWoken) 
   };
   for (const Case& c : {Case{folder_ / "missing" / "x.sbp",
                              "there is no folder " + (folder_ / "missing").string()},
-                        Case{folder_ / "taken.sbp", "there is a folder of that name"}}) {
+                        Case{folder_ / "taken.sbp", "there is a folder of that name"},
+                        // A folder of the system's that makes no files.
+                        Case{"/proc/x.sbp", "the folder /proc exists but cannot be written"}}) {
     // A port that is not there: connecting first would say so.
     const zq37::test::CliRun run =
         Zq37("download --port /nonexistent/ttyZQ7 -o " + zq37::test::Quoted(c.target));

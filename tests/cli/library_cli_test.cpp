@@ -195,7 +195,8 @@ TEST(Zq37Library, EveryDownloadIsAddedUnlessNoLibrary) {
                " -o other.sbp </dev/null",
            folder.Path());
   ASSERT_EQ(without.status, 0) << without.out << without.err;
-  EXPECT_FALSE(Has(without.out, "library")) << without.out;
+  // (The "Saved" line names the file in full, and its folder's name holds "library".)
+  EXPECT_FALSE(Has(without.out, " library")) << without.out;
   EXPECT_FALSE(fs::exists(folder.Library()));
 }
 
@@ -203,7 +204,7 @@ TEST(Zq37Library, ClearAsksTheNewQuestionOnlyForALogThatWasNeverDownloaded) {
   LibraryFolder folder;
   const std::string library = " --library " + folder.Library() + " </dev/null";
   const char* newQuestion =
-      " The watch holds 1234 points that were never downloaded to this computer. Clear anyway? No";
+      "The watch holds 1234 points that were never downloaded to this computer. Clear anyway? No";
   // Without a terminal the answer is No: nothing is sent.
   const CliRun before = Zq37("clear --simulate" + library, folder.Path());
   EXPECT_EQ(before.status, 1);
@@ -213,7 +214,7 @@ TEST(Zq37Library, ClearAsksTheNewQuestionOnlyForALogThatWasNeverDownloaded) {
   ASSERT_EQ(Zq37("download --simulate -o log.sbp" + library, folder.Path()).status, 0);
   const CliRun after = Zq37("clear --simulate" + library, folder.Path());
   EXPECT_EQ(after.status, 1);
-  EXPECT_TRUE(Has(after.err, " Clear log data? No")) << after.err;
+  EXPECT_TRUE(Has(after.err, "Clear log data? No")) << after.err;
   EXPECT_FALSE(Has(after.err, "never downloaded")) << after.err;
   EXPECT_FALSE(Has(after.out, "Could not check")) << after.out;
   EXPECT_FALSE(Has(after.out, "Clearing log data...")) << after.out;

@@ -51,15 +51,23 @@ TEST_F(SelfTestCommand, AVersionAskedForByNameCounts) {
     const char* args;
     int status;
     const char* versionLine;
+    const char* checkLine;  // beside the items: the reason of a FAIL verdict
   };
   for (const Case& c :
-       {Case{"--gps-version XYZ", 1, "GPS version: GN_3.84_3187 (does not contain \"XYZ\")\n"},
-        Case{"--gps-version GN_3", 0, "GPS version: GN_3.84_3187 (contains \"GN_3\")\n"},
-        Case{"--ts-version TS9", 1, "TS version: TS2.10 (does not contain \"TS9\")\n"}}) {
+       {Case{"--gps-version XYZ", 1, "GPS version: GN_3.84_3187 (does not contain \"XYZ\")\n",
+             "Version check: FAIL (GPS version GN_3.84_3187 does not contain \"XYZ\")\n"},
+        Case{"--gps-version GN_3", 0, "GPS version: GN_3.84_3187 (contains \"GN_3\")\n",
+             "Version check: PASS\n"},
+        Case{"--ts-version TS9", 1, "TS version: TS2.10 (does not contain \"TS9\")\n",
+             "Version check: FAIL (TS version TS2.10 does not contain \"TS9\")\n"},
+        Case{"--gps-version XYZ --ts-version TS9", 1, "TS version: TS2.10",
+             "Version check: FAIL (GPS version GN_3.84_3187 does not contain \"XYZ\"; "
+             "TS version TS2.10 does not contain \"TS9\")\n"}}) {
     const CliRun run = Zq37(std::string("selftest --simulate --items RTC,GPS_RMC ") + c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "RTC: PASS\nGPS_RMC: PASS\n")) << run.out;
     EXPECT_TRUE(Has(run.out, c.versionLine)) << c.args << "\n" << run.out;
+    EXPECT_TRUE(Has(run.out, c.checkLine)) << c.args << "\n" << run.out;
     EXPECT_TRUE(run.out.ends_with(c.status == 0 ? "Verdict: PASS\n" : "Verdict: FAIL\n"))
         << c.args << "\n" << run.out;
   }
@@ -89,8 +97,17 @@ TEST_F(SelfTestCommand, WrongUsageAndNothingToTest) {
   }
   const CliRun help = Zq37("selftest --help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(Has(help.out, "M-sensor_ID, G-sensor_ID, Battery, GPS_RMC, BUZZER, LCD+BK_Lite, "
-                            "VIBRATOR, Touch_Keys, GPS_SNR"))
+  // The help is wrapped for a terminal: read it as running text.
+  std::string text;
+  for (char c : help.out) {
+    if (c == '\n') c = ' ';
+    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  }
+  EXPECT_TRUE(Has(text, "M-sensor_ID, G-sensor_ID, Battery, GPS_RMC, BUZZER, LCD+BK_Lite, "
+                        "VIBRATOR, Touch_Keys, GPS_SNR"))
+      << help.out;
+  EXPECT_TRUE(Has(text, "The verdict is PASS only when every item passes and, with "
+                        "--gps-version or --ts-version, the version check passes too"))
       << help.out;
 
   const CliRun none = Zq37("selftest --simulate --items gps_snr");

@@ -62,7 +62,7 @@ TEST(Zq37Speeds, TableShowsTheResultsAndWhatWasLeftOut) {
             std::string::npos)
       << knots.out;
   EXPECT_NE(knots.out.find("1 left out: 0 impossible time, 0 HDOP over 5, 0 fewer than 5 "
-                           "satellites, 1 spikes"),
+                           "satellites, 1 spike."),
             std::string::npos)
       << knots.out;
   const CliRun kmh = Zq37("speeds --kmh " + path);

@@ -70,7 +70,8 @@ TEST_F(LogConvert, SmallLogMatchesTheGoldenFiles) {
   ExpectGolden(ReadFile("small.nmea"), "small.nmea");
   ExpectGolden(ReadFile("small.plt"), "small.plt");
   ExpectGolden(ReadFile("small.csv"), "small.csv");
-  // Four of the records have times GPSBabel cannot place.
+  // Three of the records have times GPSBabel cannot place, the ones "Bad"
+  // counts: a millisecond count over 999 is read modulo 1000.
   EXPECT_EQ(ui.events,
             (std::vector<std::string>{"memo: converting...",
                                       "memo: small.gpx and small.kml leave out 3 of 6 records (3 "

@@ -112,9 +112,11 @@ TEST_F(GpxForEveryLog, ImpossibleTimeInTheMiddleIsLeftOutOfGpxAndKml) {
     EXPECT_EQ(gpx.times, expected) << c.name;
     EXPECT_EQ(gpx.tracks, 1u) << c.name;
     EXPECT_NE(ReadFile("run.kml").find("<LineString>"), std::string::npos) << c.name;
-    EXPECT_TRUE(
-        HasLine("run.gpx and run.kml leave out 1 of 40 records (1 has an impossible "
-                "date or time)."))
+    // The PLT keeps a record with a real date and time ("Bad" does not count
+    // it): the line tells it from the records "Bad" counts.
+    const std::string why = c.msec >= 1000 ? "1 has a millisecond count over 999"
+                                           : "1 has an impossible date or time";
+    EXPECT_TRUE(HasLine("run.gpx and run.kml leave out 1 of 40 records (" + why + ")."))
         << c.name << ::testing::PrintToString(ui.memoLines);
     // The NMEA file is as it always was: two sentences for every record.
     const std::string nmea = ReadFile("run.nmea");

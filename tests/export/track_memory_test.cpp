@@ -141,10 +141,11 @@ TEST_F(TrackMemory, DownloadWritesTheImageAndConvertsEachTrack) {
   EXPECT_EQ(Address(reads[1]), 4096u);  // the first two blocks differ
   EXPECT_THAT(job.conversion->pointCounts, ElementsAre(1000u, 0u, 3u, 0u));
   EXPECT_EQ(Lines("TRK0_093015.NMEA"), 2000u);  // the 1001st point is never read
-  EXPECT_EQ(ReadFile("TRK1_093015.NMEA"), "");
+  // An empty track makes no file.
+  EXPECT_FALSE(std::filesystem::exists("TRK1_093015.NMEA"));
   EXPECT_EQ(Lines("TRK2_093015.NMEA"), 6u);
   EXPECT_THAT(ReadFile("TRK2_093015.NMEA"), StartsWith("$GPGGA,090000,0030.0000,S,"));
-  EXPECT_EQ(ReadFile("TRK3_093015.NMEA"), "");
+  EXPECT_FALSE(std::filesystem::exists("TRK3_093015.NMEA"));
   // GPSBabel runs only for the tracks with points, with the file names whole.
   EXPECT_EQ(ReadFile("babel.log"),
             "-t -i nmea -f TRK0_093015.NMEA -o gpx -F TRK0_093015.NMEA.gpx\n"
@@ -157,7 +158,7 @@ TEST_F(TrackMemory, DownloadWritesTheImageAndConvertsEachTrack) {
             "TRK2_093015.NMEA.kml\n");
   EXPECT_THAT(ReadFile("TRK2_093015.NMEA.kml"), HasSubstr("<name>kim_000012345_TRK_2</name>"));
 
-  ASSERT_EQ(Ui().memoLines.size(), 11u) << ::testing::PrintToString(Ui().memoLines);
+  ASSERT_EQ(Ui().memoLines.size(), 13u) << ::testing::PrintToString(Ui().memoLines);
   EXPECT_EQ(Ui().memoLines[0], ".........");
   EXPECT_EQ(Ui().memoLines[1], "Start downloading(65536 bytes)...");
   EXPECT_THAT(Ui().memoLines[2], StartsWith("===Summary===\r\n65KB,"));
@@ -165,8 +166,10 @@ TEST_F(TrackMemory, DownloadWritesTheImageAndConvertsEachTrack) {
   EXPECT_EQ(Ui().memoLines[3], "Tracks downloaded successfully (ZQ19_TRK_64KB.bin).");
   EXPECT_THAT(std::vector<std::string>(Ui().memoLines.begin() + 4, Ui().memoLines.end()),
               ElementsAre("--> TRK0_093015.NMEA created.", "--> TRK0_093015.NMEA.gpx created ",
-                          "--> TRK0_093015.NMEA.kml created ", "--> TRK2_093015.NMEA created.",
+                          "--> TRK0_093015.NMEA.kml created ",
+                          "Track#2 has no points: no file made.", "--> TRK2_093015.NMEA created.",
                           "--> TRK2_093015.NMEA.gpx created ", "--> TRK2_093015.NMEA.kml created ",
+                          "Track#4 has no points: no file made.",
                           "TRK To RMC/GPX/KML conversion completed."));
   EXPECT_TRUE(Ui().messages.empty());
   EXPECT_FALSE(Ui().busy);
@@ -430,11 +433,12 @@ TEST_F(TrackMemory, ConverterAndNamingHelperFailuresAreReported) {
                   "--> TRK0_101010.NMEA.kml created ",
                   "TRK0_101010.NMEA.kml track not named: sed_kml_gpsname could not be started (No "
                   "such file or directory); it comes with ZQ37 Utility: reinstall it",
-                  "--> TRK2_101010.NMEA created.",
+                  "Track#2 has no points: no file made.", "--> TRK2_101010.NMEA created.",
                   "TRK2_101010.NMEA.gpx not made: gpsbabel failed with exit status 1: no such format",
                   "--> TRK2_101010.NMEA.kml created ",
                   "TRK2_101010.NMEA.kml track not named: sed_kml_gpsname could not be started (No "
                   "such file or directory); it comes with ZQ37 Utility: reinstall it",
+                  "Track#4 has no points: no file made.",
                   "TRK To RMC/GPX/KML conversion completed."));
 }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,10 +96,21 @@ class DeviceFunctionsTest : public QObject {
     QCOMPARE(w.MemoLines(), QStringList({"Username updated successfully."}));
     QCOMPARE(w.form.Edit_username->text(), QString("ann"));
     QCOMPARE(QString::fromStdString(connection.deviceUserName), QString("ann"));
+    // The caption and the proposed file name follow the new name, as after a connect.
+    QVERIFY(w.form.windowTitle().endsWith(" (000012345::ann)"));
+    QCOMPARE(QFileInfo(w.form.Edit_Filename->text()).path(), QDir::currentPath());
+    QVERIFY(QFileInfo(w.form.Edit_Filename->text()).fileName().startsWith("ann_000012345_"));
+    // A name the user gave the file stays.
+    w.form.Edit_Filename->setText(w.dir.filePath("mine.sbp"));
+    w.form.Edit_username->setText("bea");
+    w.form.Button_update_username_bin->click();
+    QVERIFY(w.form.windowTitle().endsWith(" (000012345::bea)"));
+    QCOMPARE(w.form.Edit_Filename->text(), w.dir.filePath("mine.sbp"));
 
     w.form.Edit_username->setText("sixteen letters!!");
     w.form.Button_update_username_bin->click();
     QCOMPARE(w.boxes, QStringList({"Username format Error(1~15 char)!"}));
+    QVERIFY(w.form.windowTitle().endsWith(" (000012345::bea)"));
     QCOMPARE(w.form.Edit_username->text(), QString("sixteenletters!!"));
   }
 

@@ -1,9 +1,13 @@
-// Enter in the window (an open list keeps it, the user-name box writes the
-// name, elsewhere Connect/Disconnect is the default), and a window that grows
-// with the point table and the message log and is the same size next time.
+// Enter in the window (a list or a text box keeps it: the user-name box
+// writes the name, the file box loads the file; elsewhere Connect/Disconnect
+// is the default), and a window that grows with the point table, the message
+// log and the top groups and is the same size next time.
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,10 +24,14 @@ class KeysAndSizeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void enterPicksInAListWritesTheNameAndElsewhereDisconnects() {
+  void enterPicksInAListWritesTheNameLoadsTheFileAndElsewhereDisconnects() {
     test::WindowOnWatch w;
     w.Connect();
     QCOMPARE(w.MemoLines().last(), QString("Device connected "));
+    const QString log = w.dir.filePath("log.sbp");
+    w.form.Edit_Filename->setText(log);
+    w.form.Button_downloadlog->click();
+    QVERIFY(QFile::exists(log));
     QApplication::setActiveWindow(&w.form);
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
 
@@ -47,18 +55,34 @@ class KeysAndSizeTest : public QObject {
     QCOMPARE(QString::fromStdString(connection.deviceUserName), QString("ann"));
     QCOMPARE(connection.linkConnected, 1);
 
-    // Anywhere else Enter is the default button: from the closed list it
-    // disconnects, and from the same list it connects again.
+    // In the file box of "File Selection" Enter loads the file, typed path
+    // or not; an empty box does nothing.
+    w.form.Edit_Filename->setFocus();
+    QTest::keyClick(w.form.Edit_Filename, Qt::Key_Return);
+    QCOMPARE(w.MemoLines().last(), QString("Total SBP file size=39488, points=1234"));
+    QVERIFY(w.MemoLines().contains("Load SBP file " + log));
+    w.form.Edit_Filename->clear();
+    QTest::keyClick(w.form.Edit_Filename, Qt::Key_Enter);
+    QCOMPARE(connection.linkConnected, 1);
+
+    // The closed list and any other text box keep their Enter too.
     gmt->setFocus();
     QTest::keyClick(gmt, Qt::Key_Return);
+    w.form.Edit_POI[0]->setFocus();
+    QTest::keyClick(w.form.Edit_POI[0], Qt::Key_Return);
+    QCOMPARE(connection.linkConnected, 1);
+
+    // Elsewhere Enter is the default button: it disconnects, and connects again.
+    w.form.CheckBox_sbp_header->setFocus();
+    QTest::keyClick(w.form.CheckBox_sbp_header, Qt::Key_Return);
     QCOMPARE(w.MemoLines().last(), QString("Device disconnected."));
     QCOMPARE(connection.linkConnected, 0);
-    QTest::keyClick(gmt, Qt::Key_Enter);
+    QTest::keyClick(w.form.CheckBox_sbp_header, Qt::Key_Enter);
     QCOMPARE(w.MemoLines().last(), QString("Device connected "));
     QVERIFY(w.boxes.isEmpty());
   }
 
-  void theTableAndTheLogTakeTheNewRoomAndTheSizeIsKept() {
+  void theTableTheLogAndTheTopGroupsTakeTheNewRoomAndTheSizeIsKept() {
     test::WindowOnWatch w;
     QCOMPARE(w.form.size(), QSize(646, 576));
     QCOMPARE(w.form.minimumSize(), QSize(646, 576));
@@ -66,13 +90,27 @@ class KeysAndSizeTest : public QObject {
     const QRect memo = w.form.Memo_MP->geometry();
     const QRect port = w.form.GroupBox_Port->geometry();
     const QRect fileBox = w.form.Edit_Filename->geometry();
+    const QRect connect = w.form.BitBtn_connect->geometry();
+    const QRect commands = w.form.Common_Command->geometry();
+    const QRect download = w.form.Button_downloadlog->geometry();
+    const QRect logo = w.form.Image2->geometry();
 
     w.form.resize(646 + 300, 576 + 200);
     QTRY_COMPARE(w.form.size(), QSize(946, 776));
     // 150 of the 200 new pixels of height go to the table, 50 to the log.
     QCOMPARE(w.form.StringGrid1->geometry(), table.adjusted(0, 0, 300, 150));
     QCOMPARE(w.form.Memo_MP->geometry(), memo.adjusted(0, 150, 300, 200));
-    QCOMPARE(w.form.GroupBox_Port->geometry(), port);
+    // The top groups stretch with the width; what is in them and on the
+    // pages spreads over the new room and keeps its size.
+    QCOMPARE(w.form.GroupBox_Port->geometry(), port.adjusted(0, 0, 300, 0));
+    QCOMPARE(w.form.Common_Command->geometry(), commands.adjusted(0, 0, 300, 0));
+    QVERIFY(w.form.BitBtn_connect->x() > connect.x() + 150);
+    QCOMPARE(w.form.BitBtn_connect->size(), connect.size());
+    QVERIFY(w.form.BitBtn_connect->geometry().right() <= w.form.GroupBox_Port->width());
+    QVERIFY(w.form.Button_downloadlog->x() > download.x() + 100);
+    QVERIFY(w.form.Button_downloadlog->y() > download.y());
+    QCOMPARE(w.form.Button_downloadlog->size(), download.size());
+    QCOMPARE(w.form.Image2->geometry(), logo);
     QCOMPARE(w.form.Edit_Filename->geometry(), fileBox);
     // The extra area stays beyond the right edge.
     QVERIFY(w.form.Button_Log_info->mapTo(&w.form, QPoint(0, 0)).x() >= w.form.width());
@@ -81,6 +119,9 @@ class KeysAndSizeTest : public QObject {
     w.form.resize(300, 200);  // never smaller than designed
     QTRY_COMPARE(w.form.size(), QSize(646, 576));
     QCOMPARE(w.form.StringGrid1->geometry(), table);
+    QCOMPARE(w.form.GroupBox_Port->geometry(), port);
+    QCOMPARE(w.form.BitBtn_connect->geometry(), connect);
+    QCOMPARE(w.form.Button_downloadlog->geometry(), download);
 
     w.form.resize(900, 700);
     QTRY_COMPARE(w.form.size(), QSize(900, 700));

@@ -2,7 +2,9 @@
 // download fills the file, the table and the boxes; the guard keeps every
 // other operation out while it runs; "Log Clear" asks first.
 #include <QCheckBox>
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +35,20 @@
 using namespace zq37;
 
 namespace {
+
+// Pixels of a control's picture that are clearly green: text in the colour
+// of a usable Connect button. A greyed-out caption has none.
+int GreenPixels(QWidget* w) {
+  const QImage picture = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      n += c.green() > c.red() + 50 && c.green() > c.blue() + 50;
+    }
+  }
+  return n;
+}
 
 // A window connected to a fresh simulated watch, its log file named in its own folder.
 struct ConnectedWindow : test::WindowOnWatch {
@@ -95,6 +111,8 @@ class LogPageTest : public QObject {
     w.answerYes = true;
     bool refused = false;
     bool heldBack = false;
+    int greenOfDisconnect = -1;
+    QString disconnectHint;
     // Between two blocks the user clicks Disconnect, Log Clear and Log_info.
     QTimer::singleShot(0, &w.form, [&] {
       const size_t before = w.watch->Requests().size();
@@ -109,10 +127,16 @@ class LogPageTest : public QObject {
                      "Waits: the log download is running; Cancel (Esc) stops it." &&
                  w.form.Button_Cancel->isVisible() && w.form.Button_Cancel->isEnabled() &&
                  w.form.Label_busy->text() == "Downloading the log...";
+      // Disconnect looks as held back as it is.
+      greenOfDisconnect = GreenPixels(w.form.BitBtn_connect);
+      disconnectHint = w.form.BitBtn_connect->toolTip();
     });
     w.form.Button_downloadlog->click();
     QVERIFY(refused);
     QVERIFY(heldBack);
+    QCOMPARE(greenOfDisconnect, 0);
+    QCOMPARE(disconnectHint, QString("Waits: the log download is running; Cancel (Esc) stops it."));
+    QVERIFY(GreenPixels(w.form.BitBtn_connect) > 0);  // usable again, green again
     QVERIFY(w.MemoLines().contains(
         "Disconnect waits: the log download is running; Cancel (Esc) stops it."));
     QVERIFY(w.MemoLines().contains(
@@ -158,6 +182,9 @@ class LogPageTest : public QObject {
     QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);
     QVERIFY(!w.form.Button_Cancel->isVisible());
     QVERIFY(w.form.Button_downloadlog->isEnabled());
+    // The gauge does not stay part-filled: it says how the download ended.
+    QCOMPARE(w.form.CGauge_uart->value(), 0);
+    QCOMPARE(w.form.CGauge_uart->text(), QString("Cancelled"));
   }
 
   // Closing the window mid-download asks. Yes stops the download and closes
@@ -177,9 +204,13 @@ class LogPageTest : public QObject {
       });
       w.form.Button_downloadlog->click();
 
-      QCOMPARE(w.questions, QStringList({"A download is running. Stop it and keep what arrived?"}));
+      QCOMPARE(w.questions,
+               QStringList({"A download is running. Stop it, keep what arrived and close?"}));
       if (yes) {
         QCOMPARE(QFile(w.dir.filePath("log.sbp.partial")).size(), qint64{64 + 8192});
+        // The memo goes with the window: a box names the kept file.
+        QCOMPARE(w.boxes, QStringList({"The download was stopped. What arrived is kept in " +
+                                       w.dir.filePath("log.sbp.partial") + "."}));
         QVERIFY(!QFile::exists(w.dir.filePath("log.sbp")));
         QTRY_VERIFY(!w.form.isVisible());
         QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // no erase was asked for
@@ -193,6 +224,52 @@ class LogPageTest : public QObject {
     }
   }
 
+  // Log Download needs the watch, as the buttons beside it do: not before a
+  // connect, not after a disconnect, and Load SBP does not free it.
+  void logDownloadWaitsForAConnection() {
+    test::WindowOnWatch w;
+    QVERIFY(!w.form.Button_downloadlog->isEnabled());
+    w.Connect();
+    QVERIFY(w.form.Button_downloadlog->isEnabled());
+    w.Connect();  // Disconnect
+    QCOMPARE(connection.linkConnected, 0);
+    QVERIFY(!w.form.Button_downloadlog->isEnabled());
+    w.form.fileDialogHook = [] { return QString(); };
+    w.form.Load_SBP->click();
+    QVERIFY(!w.form.Button_downloadlog->isEnabled());
+    QVERIFY(w.boxes.isEmpty());
+  }
+
+  // A file the folder cannot take is said before the watch is asked
+  // anything, with no "Downloading" behind the box; the gauge, empty before
+  // the first transfer, does not go on showing the last download's 100 %.
+  void aMissingFolderIsSaidFirstAndTheGaugeShowsOnlyThisTransfer() {
+    ConnectedWindow w;
+    QCOMPARE(w.form.CGauge_uart->value(), 0);
+    const bool gaugeTextBeforeAnyTransfer = w.form.CGauge_uart->isTextVisible();
+    w.form.Button_downloadlog->click();
+    QCOMPARE(w.form.CGauge_uart->value(), w.form.CGauge_uart->maximum());
+
+    const QString missing = w.dir.filePath("missing/log.sbp");
+    w.form.Edit_Filename->setText(missing);
+    const size_t asked = w.watch->Requests().size();
+    QStringList captionsBehindBox;
+    int gaugeBehindBox = -1;
+    w.form.messageBoxHook = [&](const QString& text) {
+      w.boxes << text;
+      captionsBehindBox << (w.form.Label_busy->isVisible() ? w.form.Label_busy->text() : "");
+      gaugeBehindBox = w.form.CGauge_uart->value();
+    };
+    w.form.Button_downloadlog->click();
+    QCOMPARE(w.boxes, QStringList({"Create file " + missing + " failed: there is no folder " +
+                                   w.dir.filePath("missing") + "."}));
+    QCOMPARE(w.RequestIdsSince(asked), std::vector<int>{});
+    QCOMPARE(captionsBehindBox, QStringList({""}));
+    QCOMPARE(gaugeBehindBox, 0);
+    QVERIFY(w.form.Button_downloadlog->isEnabled());
+    QVERIFY(!gaugeTextBeforeAnyTransfer);
+  }
+
   void logClearAsksAndShowsTheEmptyLog() {
     ConnectedWindow w;
     const auto erases = [&w] {
@@ -200,9 +277,19 @@ class LogPageTest : public QObject {
       for (const auto& r : w.watch->Requests()) n += r[4] == kMsgDeviceInfo && r[5] == kInfoFullErase;
       return n;
     };
+    // While the question is open the watch erases nothing, and the window
+    // does not say it does.
+    QStringList captionsAsked;
+    w.form.yesNoHook = [&](const QString& question) {
+      w.questions << question;
+      captionsAsked << (w.form.Label_busy->isVisible() ? w.form.Label_busy->text() : "");
+      return w.answerYes;
+    };
     // Not yet downloaded to this computer: the other question, No by default.
     w.form.Button_clearlog->click();
     QCOMPARE(w.questions, QStringList({QString::fromStdString(library::NotDownloadedQuestion(1234))}));
+    QCOMPARE(captionsAsked, QStringList({""}));
+    QCOMPARE(w.MemoLines().last(), QString("Log Clear cancelled; nothing was erased."));
     QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 2);  // No: nothing sent
     QCOMPARE(erases(), 0);
     QCOMPARE(w.form.Edit_pointslogged->text(), QString("1234(0%)"));

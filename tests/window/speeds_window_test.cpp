@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -129,6 +130,43 @@ class SpeedsWindowTest : public QObject {
     speeds->close();
     QTest::qWait(10);
     QVERIFY(w.Speeds() == nullptr);
+    QVERIFY(w.form.isVisible());
+  }
+
+  // On a screen smaller than the window's usual size (the test platform's is
+  // 800 x 600) it fits the free area, frame and all; Esc closes it; "Save
+  // CSV…" proposes a name beside the log and gives a bare name ".csv".
+  void fitsTheScreenClosesWithEscAndSavesTheCsvBesideTheLog() {
+    Window w;
+    test::SyntheticSession session(1);
+    w.form.Edit_Filename->setText(w.Write(session));
+    w.form.Button_Speeds->click();
+    SpeedsWindow* speeds = w.Speeds();
+    QVERIFY(speeds != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(speeds));
+    const QRect free = speeds->screen()->availableGeometry();
+    QVERIFY2(free.contains(speeds->frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4 on %5x%6")
+                            .arg(speeds->frameGeometry().x())
+                            .arg(speeds->frameGeometry().y())
+                            .arg(speeds->frameGeometry().width())
+                            .arg(speeds->frameGeometry().height())
+                            .arg(free.width())
+                            .arg(free.height())));
+
+    QCOMPARE(speeds->ProposedCsvPath(), w.dir.filePath("session_speeds.csv"));
+    speeds->saveDialogHook = [&] { return w.dir.filePath("results"); };
+    speeds->saveButton->click();
+    QVERIFY(QFile::exists(w.dir.filePath("results.csv")));
+    QVERIFY(!QFile::exists(w.dir.filePath("results")));
+    speeds->saveDialogHook = [&] { return w.dir.filePath("results.txt"); };
+    speeds->saveButton->click();
+    QVERIFY(QFile::exists(w.dir.filePath("results.txt")));
+
+    QApplication::setActiveWindow(speeds);
+    QVERIFY(QTest::qWaitForWindowActive(speeds));
+    QTest::keyClick(speeds, Qt::Key_Escape);
+    QTRY_VERIFY(w.Speeds() == nullptr);
     QVERIFY(w.form.isVisible());
   }
 

@@ -280,7 +280,12 @@ class WindowTest : public QObject {
     QVERIFY(!w.form.Button_Reboot->isHidden());
     QTest::mouseDClick(w.form.Image2, Qt::LeftButton);
     QVERIFY(w.form.Button_Reboot->isHidden());
-    w.form.AppendMemoLine("something");
+    // The memo's double click asks before the messages go.
+    w.form.AppendMemoLine("Saved /tmp/log.sbp (1234 points)");
+    QTest::mouseDClick(w.form.Memo_MP->viewport(), Qt::LeftButton);
+    QCOMPARE(w.questions, QStringList({"Clear the messages?"}));
+    QCOMPARE(w.form.Memo_MP->toPlainText(), QString("Saved /tmp/log.sbp (1234 points)"));
+    w.answerYes = true;
     QTest::mouseDClick(w.form.Memo_MP->viewport(), Qt::LeftButton);
     QVERIFY(w.form.Memo_MP->toPlainText().isEmpty());
   }
