@@ -109,7 +109,8 @@ void PrintSessions(const std::vector<library::SessionRow>& rows,
   }
 }
 
-void PrintBest(const std::vector<library::BestRow>& rows, const LibraryPrintOptions& options) {
+void PrintBest(const std::vector<library::BestRow>& rows, const LibraryPrintOptions& options,
+               std::optional<int> year) {
   if (options.csv) {
     std::printf("result,knots,kmh,start_utc,end_utc,distance_m,session,session_start_utc,note\n");
     for (const library::BestRow& b : rows) {
@@ -133,7 +134,8 @@ void PrintBest(const std::vector<library::BestRow>& rows, const LibraryPrintOpti
                 Fixed(b.result.distance, 1).c_str(), static_cast<long long>(b.sessionId),
                 Printable(b.note).c_str());
   }
-  if (rows.empty()) std::printf("No results in the library.\n");
+  if (rows.empty() && year) std::printf("No results in %d.\n", *year);
+  if (rows.empty() && !year) std::printf("No results in the library.\n");
 }
 
 }  // namespace zq37::cli

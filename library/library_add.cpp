@@ -127,6 +127,12 @@ AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadO
       if (byPath.log && !DeleteLog(db, byPath.log->id)) return Failed(db);
       if (!UpdateLogFile(db, log.id, path, stamp)) return Failed(db);
       result.outcome = AddOutcome::kMoved;
+    } else if (byPath.log) {
+      // A copy of a known log written over another known log: no file
+      // holds that other log any more, so its row goes. The copy itself is
+      // known already under its first path.
+      if (!DeleteLog(db, byPath.log->id)) return Failed(db);
+      result.outcome = AddOutcome::kReplaced;
     }
     if (origin != nullptr && !SetDownloadOrigin(db, log.id, *origin)) return Failed(db);
     if (!transaction.Commit()) return Failed(db);

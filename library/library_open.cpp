@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -103,6 +105,17 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string& e
 
 }  // namespace
 
+bool LooksLikeSqliteFile(const std::string& path) {
+  // The 16 bytes every SQLite database file begins with.
+  static constexpr char kMagic[16] = "SQLite format 3";
+  std::error_code ec;
+  if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return true;
+  char head[sizeof kMagic] = {};
+  std::ifstream file(path, std::ios::binary);
+  file.read(head, sizeof head);
+  return file.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
 bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
 std::string CompactUtcStamp(int64_t nowMs) {
@@ -130,6 +143,13 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck chec
   if (ec) {
     library.error = "The folder " + parent.string() + " for the library cannot be made: " +
                     ec.message() + ".";
+    return library;
+  }
+  std::error_code kind;
+  if (fs::is_directory(path, kind) || !LooksLikeSqliteFile(path)) {
+    library.notALibrary = true;
+    library.error = path + " is not a session library; it was left as it is. Name the "
+                    "library's own file with --library, or leave the option out.";
     return library;
   }
   std::string why;

@@ -2,11 +2,10 @@
 // keys, WAL, a busy timeout so that the window and zq37 can share it) and
 // brought to the current schema.
 //
-// A file that is not a database, or fails SQLite's quick integrity check, is
-// never repaired in place: it is moved aside as
-// "<name>.damaged-<UTC time>" and a new, empty library is started. The
-// library only indexes log files, so nothing is lost that `zq37 library add
-// FOLDER` cannot bring back.
+// A file that is not an SQLite database at all (a log or a text named by
+// mistake where the library belongs) is refused and left exactly as it is.
+// An SQLite database that is damaged is moved aside as
+// "<name>.damaged-<UTC time>" and a new, empty library is started.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +24,9 @@ struct OpenedLibrary {
   std::string path;
   // Set when a damaged file was moved aside: the one line that says so.
   std::string movedAsideNotice;
+  // The file is no SQLite database: it was refused and not touched. The
+  // command line takes this as wrong usage (exit status 2).
+  bool notALibrary = false;
   // Why the library could not be opened, when !ok.
   std::string error;
 };
@@ -43,6 +45,10 @@ enum class OpenCheck {
 // nowMs (milliseconds since 1970 UTC) names the damaged file.
 OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs,
                           OpenCheck check = OpenCheck::kFull);
+
+// Whether the file begins as every SQLite database does; an empty or
+// missing file counts as one (it becomes a new library).
+bool LooksLikeSqliteFile(const std::string& path);
 
 // SQLITE_CORRUPT or SQLITE_NOTADB: the file is damaged.
 bool IsDamage(int sqliteCode);

@@ -7,6 +7,7 @@
 
 #include "library/clear_check.h"
 #include "library/library_add.h"
+#include "library/library_check.h"
 #include "library/library_open.h"
 #include "library/library_queries.h"
 #include "library/library_store.h"
@@ -139,18 +140,15 @@ TEST(Library, BestIsTheFastestOfEachResultAcrossLogsAndYears) {
 }
 
 TEST(Library, ADamagedFileIsMovedAsideAndANewLibraryStarted) {
-  enum class Damage { kText, kCutShort, kPageGarbled };
+  enum class Damage { kCutShort, kPageGarbled };
   struct Case {
     const char* name;
     Damage damage;
   };
-  for (const Case c : {Case{"not a database", Damage::kText},
-                       Case{"cut short (fails to read)", Damage::kCutShort},
+  for (const Case c : {Case{"cut short (fails to read)", Damage::kCutShort},
                        Case{"an index page garbled (fails the check)", Damage::kPageGarbled}}) {
     LibraryFolder folder;
-    if (c.damage == Damage::kText) {
-      std::ofstream(folder.Library()) << "These are my notes, not a library.\n";
-    } else {
+    {
       {
         OpenedLibrary library = Open(folder);
         folder.WriteLog("a.sbp", Sailing(20));
@@ -181,8 +179,7 @@ TEST(Library, ADamagedFileIsMovedAsideAndANewLibraryStarted) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c.name;
     EXPECT_TRUE(List(library).empty());
     folder.WriteLog("b.sbp", Sailing(21));
-    EXPECT_EQ(Add(library, {folder.Path().string()}).added, c.damage == Damage::kText ? 1u : 2u)
-        << c.name;
+    EXPECT_EQ(Add(library, {folder.Path().string()}).added, 2u) << c.name;
   }
 }
 
@@ -229,6 +226,60 @@ TEST(Library, TheWatchsLogCountsAsDownloadedOnlyWhenAFileHoldsItWhole) {
     EXPECT_EQ(check.downloaded, c.downloaded) << c.name;
     EXPECT_EQ(check.undownloadedPoints, c.undownloaded) << c.name;
   }
+}
+
+zq37::library::WatchLogEnds EndsOf(const SyntheticSession& session) {
+  const std::vector<uint8_t> bytes = session.Bytes();
+  zq37::library::WatchLogEnds ends;
+  ends.points = static_cast<uint32_t>(bytes.size() / 32);
+  ends.area.cyc_start = 0x10000;
+  ends.area.cyc_blank = 0x10000 + ends.points * 32;
+  std::copy_n(bytes.begin(), 32, ends.first.begin());
+  std::copy_n(bytes.end() - 32, 32, ends.last.begin());
+  return ends;
+}
+
+bool Downloaded(OpenedLibrary& library, const SyntheticSession& session) {
+  zq37::library::DownloadCheck check;
+  EXPECT_TRUE(zq37::library::CheckDownloaded(library.db, EndsOf(session), check));
+  return check.downloaded;
+}
+
+TEST(Library, APathThatNowHoldsAnotherLogLosesTheOldLogsRow) {
+  LibraryFolder folder;
+  const SyntheticSession x = Sailing(20);
+  const SyntheticSession y = Sailing(24, 86400);
+  const SyntheticSession z = Sailing(28, 2 * 86400);
+  const std::string a = folder.WriteLog("a.sbp", x);
+  const std::string b = folder.WriteLog("b.sbp", y);
+  OpenedLibrary library = Open(folder);
+  ASSERT_EQ(Add(library, {a, b}).added, 2u);
+  // A log added by hand, never downloaded here, counts for the clear check.
+  EXPECT_TRUE(Downloaded(library, y));
+
+  // b.sbp overwritten by a copy of a.sbp: no file holds y any more.
+  fs::copy_file(a, b, fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(Downloaded(library, y)) << "before the add, the file is read again";
+  const AddCounts copied = Add(library, {b});
+  EXPECT_EQ(copied.replaced, 1u);
+  std::vector<zq37::library::SessionRow> rows = List(library);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].path, a);
+  zq37::SilentUi ui;
+  EXPECT_TRUE(zq37::library::CheckLibraryFiles(library.db, ui).problems.empty());
+  EXPECT_FALSE(Downloaded(library, y));
+  EXPECT_TRUE(Downloaded(library, x));
+
+  // a.sbp overwritten by a new log: replaced, and its session listed.
+  folder.WriteLog("a.sbp", z);
+  const AddCounts replaced = Add(library, {a});
+  EXPECT_EQ(replaced.replaced, 1u);
+  EXPECT_EQ(replaced.sessions, 1u);
+  rows = List(library);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].path, a);
+  EXPECT_EQ(rows[0].startMs, SyntheticSession::kStartMs + 2 * 86400000);
+  EXPECT_FALSE(Downloaded(library, x));
 }
 
 TEST(Library, ALibraryOfANewerSchemaIsLeftAlone) {
