@@ -168,7 +168,7 @@ int RunForget(Ui& ui, library::Database& db, const std::vector<std::string>& ope
   if (!id) return ForgetFile(ui, db, operands[0]);
   library::WriteTransaction transaction(db);
   int changed = 0;
-  if (!transaction.Began() || !library::DeleteSession(db, *id, changed) || !transaction.Commit()) {
+  if (!transaction.Began() || !library::ForgetSession(db, *id, changed) || !transaction.Commit()) {
     return Failed(ui, db, "Forgetting the session");
   }
   if (changed == 0) {

@@ -16,6 +16,7 @@ bool OpenLibraryForUser(Ui& ui, const std::string& option, OpenedLibrary& opened
   }
   opened = OpenLibrary(path, NowMs(), check);
   if (!opened.movedAsideNotice.empty()) ui.ShowMessage(opened.movedAsideNotice);
+  if (!opened.updatedNotice.empty()) ui.AppendMemoLine(opened.updatedNotice);
   if (!opened.ok) ui.ShowMessage(opened.error);
   return opened.ok;
 }
@@ -54,6 +55,7 @@ int ClearAfterLibraryCheck(Ui& ui, bool quick, const std::string& option) {
   if (path.empty()) return ClearLogAfterCheck(quick, nullptr, "the library has no place (no HOME)");
   OpenedLibrary opened = OpenLibrary(path, NowMs());
   if (!opened.movedAsideNotice.empty()) ui.ShowMessage(opened.movedAsideNotice);
+  if (!opened.updatedNotice.empty()) ui.AppendMemoLine(opened.updatedNotice);
   return ClearLogAfterCheck(quick, opened.ok ? &opened.db : nullptr, opened.error);
 }
 

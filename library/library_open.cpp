@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "analysis/utc_millis.h"
+#include "library/library_refresh.h"
 #include "library/library_schema.h"
 
 namespace zq37::library {
@@ -180,6 +181,12 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck chec
   if (setup != Setup::kReady) {
     library.db.Close();
     if (library.error.empty()) library.error = "The library " + path + " cannot be used: " + why + ".";
+    return library;
+  }
+  if (!BringResultsUpToDate(library.db, nowMs, library.updatedNotice)) {
+    library.error = "The library " + path + " cannot be brought up to date: " +
+                    library.db.Error() + ".";
+    library.db.Close();
     return library;
   }
   library.ok = true;

@@ -27,6 +27,9 @@ struct OpenedLibrary {
   // The file is no SQLite database: it was refused and not touched. The
   // command line takes this as wrong usage (exit status 2).
   bool notALibrary = false;
+  // Set when results stored under older rules were computed again: the one
+  // line that says so.
+  std::string updatedNotice;
   // Why the library could not be opened, when !ok.
   std::string error;
 };

@@ -137,12 +137,14 @@ TEST(Zq37Library, ActionsAnswerAndMistakesAreReported) {
 
   EXPECT_EQ(Zq37("library forget 2" + library).status, 0);
   EXPECT_EQ(ids(""), "1 ");
-  // A forgotten session stays forgotten; a forgotten file comes back.
+  // A forgotten session stays forgotten; a forgotten file comes back, but
+  // not the sail that was forgotten.
   ASSERT_EQ(Zq37("library add ." + library, folder.Path()).status, 0);
   EXPECT_EQ(ids(""), "1 ");
   EXPECT_EQ(Zq37("library forget b.sbp" + library, folder.Path()).status, 0);
   EXPECT_EQ(Zq37("library add ." + library, folder.Path()).out,
-            "Added 1 log (1 session); 1 known, 0 moved, 0 not SBP logs, 0 unreadable.\n");
+            "Added 1 log (0 sessions); 1 known, 0 moved, 0 not SBP logs, 0 unreadable.\n");
+  EXPECT_EQ(ids(""), "1 ");
 
   fs::remove(folder.Path() / "a.sbp");
   const CliRun check = Zq37("library check" + library);
