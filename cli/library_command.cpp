@@ -37,10 +37,13 @@ const char* const kLibraryHelp =
     "YYYY-MM-DDTHH:MM[:SS]; --to includes the whole day it names.\n"
     "\n"
     "The library is $XDG_DATA_HOME/zq37/library.sqlite3 (~/.local/share/zq37/...\n"
-    "when XDG_DATA_HOME is unset), or $ZQ37_LIBRARY, or --library PATH. It only\n"
-    "indexes the log files: a damaged library is moved aside and a new one\n"
-    "started, to be filled again with 'zq37 library add FOLDER'. Every\n"
-    "`zq37 download` adds its log (see `zq37 download --help`).\n";
+    "when XDG_DATA_HOME is unset), or $ZQ37_LIBRARY, or --library PATH. It\n"
+    "indexes the log files and keeps your notes: a damaged library is repaired\n"
+    "(what could be read is kept, the damaged file moved aside); a file that is\n"
+    "no library is refused and left alone. A session is known by its records,\n"
+    "so the same sail in several files (two downloads, split pieces, a\n"
+    ".partial) is one session. Every `zq37 download` adds its log (see\n"
+    "`zq37 download --help`).\n";
 
 namespace {
 

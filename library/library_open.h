@@ -4,8 +4,9 @@
 //
 // A file that is not an SQLite database at all (a log or a text named by
 // mistake where the library belongs) is refused and left exactly as it is.
-// An SQLite database that is damaged is moved aside as
-// "<name>.damaged-<UTC time>" and a new, empty library is started.
+// An SQLite database that is damaged is repaired (library_repair.h); only
+// when nothing of it can be read is it moved aside as
+// "<name>.damaged-<UTC time>" and a new, empty library started.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ struct OpenedLibrary {
   bool ok = false;
   Database db;
   std::string path;
-  // Set when a damaged file was moved aside: the one line that says so.
+  // Set when a damaged file was repaired or moved aside: the one line that
+  // says what was kept and lost, in words of the library (never SQLite's).
   std::string movedAsideNotice;
   // The file is no SQLite database: it was refused and not touched. The
   // command line takes this as wrong usage (exit status 2).
@@ -36,8 +38,8 @@ struct OpenedLibrary {
 
 // How much of the file is checked when it is opened.
 enum class OpenCheck {
-  // SQLite's quick integrity check, which reads the whole file: before
-  // anything is written.
+  // SQLite's full integrity check, which reads the whole file and compares
+  // every index with its table: before anything is written.
   kFull,
   // Only what opening reads (the header and the schema): for a quick look
   // that writes nothing. A fault found later shows as IsDamage(LastCode()),

@@ -156,6 +156,26 @@ SchemaStatus Migrate(Database& db, int64_t& foundVersion) {
 
 }  // namespace
 
+// Every table and column the library reads: a damaged table definition
+// (a column renamed in the stored schema) shows here, not in every later
+// query.
+bool SchemaReadable(Database& db) {
+  for (const char* probe :
+       {"SELECT id, path, size, mtime_ns, record_hash, record_count, serial_number, user_name, "
+        "first_record, last_record, cyc_start, cyc_blank, downloaded_ms, added_ms, "
+        "identify_pending FROM log_file LIMIT 0",
+        "SELECT id, serial_number, first_record, record_count, record_hash, start_ms, end_ms, "
+        "points, distance_m, min_lat, max_lat, min_lon, max_lon, note, forgotten, rules_version "
+        "FROM session LIMIT 0",
+        "SELECT log_id, piece, session_id, records FROM session_file LIMIT 0",
+        "SELECT session_id, kind, speed, distance_m, start_ms, end_ms FROM result LIMIT 0",
+        "SELECT name, value FROM library_state LIMIT 0"}) {
+    Statement query(db, probe);
+    if (!query.Ok()) return false;
+  }
+  return true;
+}
+
 SchemaStatus MigrateSchema(Database& db, int64_t& foundVersion) {
   if (!db.QueryInt("PRAGMA user_version", foundVersion)) return SchemaStatus::kFailed;
   if (foundVersion == kSchemaVersion) return SchemaStatus::kReady;

@@ -35,4 +35,9 @@ enum class SchemaStatus {
 // other find it made.
 SchemaStatus MigrateSchema(Database& db, int64_t& foundVersion);
 
+// Whether every table and column the library reads can be read: a damaged
+// table definition (a column renamed in the stored schema) shows here, not
+// in every later query.
+bool SchemaReadable(Database& db);
+
 }  // namespace zq37::library
