@@ -32,7 +32,7 @@ constexpr const char* kFilterWhere =
 bool ListSessions(Database& db, const SessionFilter& filter, std::vector<SessionRow>& rows) {
   Statement sessions(db, (std::string("SELECT s.id, s.start_ms, s.end_ms, s.points, "
                                       "s.distance_m, s.min_lat, s.max_lat, s.min_lon, s.max_lon, "
-                                      "s.note, l.path, f.piece, l.serial_number, l.user_name") +
+                                      "s.note, l.path, f.piece, l.serial_number, l.user_name, l.size, l.mtime_ns") +
                           kSessionFile + kFilterWhere + " ORDER BY s.start_ms DESC, s.id DESC")
                              .c_str());
   BindFilter(sessions, filter);
@@ -53,6 +53,8 @@ bool ListSessions(Database& db, const SessionFilter& filter, std::vector<Session
     row.piece = static_cast<uint32_t>(sessions.Int(11));
     if (!sessions.IsNull(12)) row.serialNumber = sessions.Int(12);
     if (!sessions.IsNull(13)) row.userName = sessions.Text(13);
+    row.fileSize = static_cast<uint64_t>(sessions.Int(14));
+    row.fileMtimeNs = sessions.Int(15);
     index.emplace(row.id, rows.size());
     rows.push_back(std::move(row));
   }
