@@ -133,6 +133,22 @@ SessionsWindow::SessionsWindow(library::Database db, const QString& path, QWidge
     if (item->column() != kNoteColumn) OpenSession(item->row());
   });
   connect(chartResult, &QComboBox::currentIndexChanged, this, [this] { FillChart(); });
+  // A point of the chart and a row of the table select each other.
+  chart->onPointClicked = [this](int64_t startMs) {
+    for (int row = 0; row < table->rowCount(); ++row) {
+      const QTableWidgetItem* start = table->item(row, kStartColumn);
+      if (start != nullptr && rows_.at(start->data(kSessionIndexRole).toULongLong()).startMs ==
+                                  startMs) {
+        table->setCurrentCell(row, kStartColumn);
+        table->scrollToItem(start);
+        return;
+      }
+    }
+  };
+  connect(table, &QTableWidget::currentCellChanged, this, [this] {
+    const library::SessionRow* session = Selected();
+    chart->Select(session ? std::optional<int64_t>(session->startMs) : std::nullopt);
+  });
   connect(kmh, &QCheckBox::toggled, this, [this] { Fill(); });
   connect(year, &QComboBox::currentIndexChanged, this, [this] {
     if (!filling_) Fill();

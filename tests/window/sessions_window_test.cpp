@@ -192,6 +192,11 @@ class SessionsWindowTest : public QObject {
     // The selected session's folder; then forgetting it.
     const int row = RowStarting(window, test::SyntheticSession::kStartMs + 10 * 86400000LL);
     window.table->setCurrentCell(row, SessionsWindow::kStartColumn);
+    QCOMPARE(window.chart->SelectedStart().value_or(0),
+             test::SyntheticSession::kStartMs + 10 * 86400000LL);
+    window.chart->ClickPoint(a.kStartMs);
+    QCOMPARE(window.table->currentRow(), RowStarting(window, a.kStartMs));
+    window.table->setCurrentCell(row, SessionsWindow::kStartColumn);
     window.openFolder->click();
     QCOMPARE(opened, QStringList{w.dir.path()});
     window.forget->click();
