@@ -185,5 +185,14 @@ int main(int argc, char** argv) {
   Write(sessions, "legs_at_5hz", {2, 20, 0, 0, 59, 25, 10, 1, 30, 18, 128, 2, 59, 30, 64});
   Write(sessions, "spike_and_hole",
         {0, 15, 0, 0, 59, 15, 0, 4, 60, 0, 5, 3, 1, 0, 59, 20, 200, 6, 3, 0, 7, 30, 0});
+
+  // The library: (knots, legs), legs of (seconds, knots, course, hole), then
+  // steps of (operation, which), then the damage.
+  const fs::path library = root / "library";
+  Write(library, "two_downloads_and_a_piece",
+        {10, 3, 100, 20, 0, 0, 90, 25, 64, 1, 60, 18, 0, 5, 0, 127, 0, 255, 1, 1, 3, 0, 4, 1, 1,
+         0, 30, 0, 200});
+  Write(library, "a_copy_over_a_download",
+        {12, 2, 80, 22, 0, 3, 80, 24, 0, 1, 4, 0, 100, 0, 255, 2, 0, 2, 1, 0, 50, 2, 0, 40, 9});
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "library/session_identity.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -44,24 +45,27 @@ enum class Relation {
   kHeldWhole,  // the sail begins with all of the piece's records and goes on
 };
 
-// Whether a file that held the sail whole still does, and the sail begins
-// with the piece's records. Only the sail's hash is stored, so its records
-// are read from that file.
+// Whether the sail begins with the piece's records. Only the sail's hash is
+// stored, so its records are read from a file that holds at least as much
+// of it and still holds the records it was added with.
 bool SailBeginsWith(Database& db, const Sail& sail, const uint8_t* piece, uint32_t count) {
   Statement holders(db,
-                    "SELECT l.path FROM session_file f JOIN log_file l ON l.id = f.log_id "
-                    "WHERE f.session_id = ?1 AND f.records = ?2");
-  holders.Bind(1, sail.id).Bind(2, int64_t{sail.content.recordCount});
+                    "SELECT l.path, l.record_hash, l.record_count FROM session_file f "
+                    "JOIN log_file l ON l.id = f.log_id "
+                    "WHERE f.session_id = ?1 AND f.records >= ?2 ORDER BY f.records DESC");
+  holders.Bind(1, sail.id).Bind(2, int64_t{count});
   while (holders.Step()) {
     const SbpFileImage image = LoadSbpFile(holders.Text(0));
     if (image.result != kSbpLoadOk) continue;
     const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
-    for (uint32_t i = 0; i + sail.content.recordCount <= records.count; ++i) {
+    if (records.count != static_cast<uint32_t>(holders.Int(2)) ||
+        HashRecords(records.first, records.count) != holders.Text(1)) {
+      continue;  // the file changed since its links were made
+    }
+    for (uint32_t i = 0; i + count <= records.count; ++i) {
       const uint8_t* at = records.first + size_t{i} * kSbpRecordSize;
-      if (std::memcmp(at, sail.content.firstRecord.data(), kSbpRecordSize) != 0) continue;
-      if (HashRecords(at, sail.content.recordCount) == sail.content.recordHash &&
-          std::memcmp(at, piece, size_t{count} * kSbpRecordSize) == 0) {
-        return true;
+      if (std::memcmp(at, sail.content.firstRecord.data(), kSbpRecordSize) == 0) {
+        return std::memcmp(at, piece, size_t{count} * kSbpRecordSize) == 0;
       }
     }
   }
@@ -96,24 +100,29 @@ bool LinkedSail(Database& db, int64_t logId, uint32_t piece, std::optional<Sail>
   return query.Done();
 }
 
-// A known sail that the piece is, extends, or is part of.
-bool HeldSail(Database& db, const SessionContent& piece, const uint8_t* pieceRecords,
-              int64_t otherThan, std::optional<Sail>& sail, Relation& relation) {
+struct Related {
+  Sail sail;
+  Relation relation;
+};
+
+// The known sails that the piece is, extends, or is part of: one, unless
+// the library came to hold one sail twice (a forgotten one whose longer
+// file is gone, then a shorter copy of it).
+bool RelatedSails(Database& db, const SessionContent& piece, const uint8_t* pieceRecords,
+                  std::vector<Related>& related) {
   Statement query(db, (std::string(kSailColumns) +
-                       "WHERE s.first_record = ?1 AND s.serial_number IS ?2 AND s.id != ?3 "
-                       "ORDER BY s.id")
+                       "WHERE s.first_record = ?1 AND s.serial_number IS ?2 ORDER BY s.id")
                           .c_str());
-  query.Bind(1, std::span<const uint8_t>(piece.firstRecord)).Bind(3, otherThan);
+  query.Bind(1, std::span<const uint8_t>(piece.firstRecord));
   if (piece.serialNumber) query.Bind(2, *piece.serialNumber);
-  while (query.Step()) {
-    const Sail candidate = ReadSail(query);
-    relation = Relate(db, candidate, piece, pieceRecords);
-    if (relation != Relation::kNone) {
-      sail = candidate;
-      return true;
-    }
+  std::vector<Sail> candidates;
+  while (query.Step()) candidates.push_back(ReadSail(query));
+  if (!query.Done()) return false;
+  for (const Sail& candidate : candidates) {
+    const Relation relation = Relate(db, candidate, piece, pieceRecords);
+    if (relation != Relation::kNone) related.push_back({candidate, relation});
   }
-  return query.Done();
+  return true;
 }
 
 bool WriteResults(Database& db, int64_t sessionId, const SessionSummary& s) {
@@ -231,41 +240,43 @@ bool LinkSessions(Database& db, int64_t logId, const uint8_t* logRecords,
     const SessionContent c = ContentOf(logRecords, piece, serialNumber);
     const uint8_t* records = logRecords + size_t{piece.begin} * kSbpRecordSize;
     std::optional<Sail> linked;
-    std::optional<Sail> held;
-    Relation relation = Relation::kNone;
-    if (!LinkedSail(db, logId, piece.piece, linked)) return false;
-    if (linked && linked->identified) {
-      relation = Relate(db, *linked, c, records);
-      if (relation != Relation::kNone) held = linked;
-    }
-    if (!held &&
-        !HeldSail(db, c, records, linked ? linked->id : 0, held, relation)) {
+    std::vector<Related> related;
+    if (!LinkedSail(db, logId, piece.piece, linked) || !RelatedSails(db, c, records, related)) {
       return false;
     }
-
+    // Every row that is this sail becomes one: the oldest id stays.
+    std::vector<int64_t> ids;
+    if (linked) ids.push_back(linked->id);
+    const Related* longest = nullptr;  // a sail that holds more than the piece
+    bool current = false;              // a row holds exactly the piece, by today's rules
+    for (const Related& r : related) {
+      if (!linked || r.sail.id != linked->id) ids.push_back(r.sail.id);
+      if (r.relation == Relation::kHeldWhole &&
+          (!longest || r.sail.content.recordCount > longest->sail.content.recordCount)) {
+        longest = &r;
+      }
+      if (r.relation == Relation::kSame && r.sail.rulesVersion == analysis::kResultRulesVersion) {
+        current = true;
+      }
+    }
     int64_t target = 0;
-    bool known = false;  // the target's stored content is the piece's or longer
-    if (linked && held && linked->id != held->id) {
-      // The piece's old row and a sail held elsewhere are one sail.
-      target = std::min(linked->id, held->id);
-      const int64_t drop = std::max(linked->id, held->id);
-      const bool fromDrop = drop == held->id;
-      if (!Merge(db, target, drop, fromDrop)) return false;
-      known = relation != Relation::kExtends && held->rulesVersion == analysis::kResultRulesVersion;
-    } else if (held) {
-      target = held->id;
-      known = relation != Relation::kExtends && held->rulesVersion == analysis::kResultRulesVersion;
-    } else if (linked) {
-      target = linked->id;  // first-schema row: its records are this piece's
-    } else {
+    if (ids.empty()) {
       const bool forgotten = options.piecesWithoutSessionWereForgotten;
       target = InsertSail(db, forgotten);
       if (target == 0) return false;
       if (!forgotten) ++newSessions;
+    } else {
+      target = *std::min_element(ids.begin(), ids.end());
+      for (const int64_t id : ids) {
+        const bool fromDrop = longest && longest->sail.id == id;
+        if (id != target && !Merge(db, target, id, fromDrop)) return false;
+      }
     }
-    // A sail that holds the piece whole keeps its longer records.
-    if (relation == Relation::kHeldWhole) known = true;
-    if (!known && !WriteContent(db, target, c, piece)) return false;
+    // The longest records known stay; a piece longer than every row, or a
+    // row of the first schema or of older rules, gives its own.
+    const bool keep = longest != nullptr || (current && related.size() == ids.size() &&
+                                             ids.size() == 1);
+    if (!keep && !WriteContent(db, target, c, piece)) return false;
     if (!Link(db, logId, piece.piece, target, c.recordCount)) return false;
   }
   return true;
