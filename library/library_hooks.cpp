@@ -34,8 +34,11 @@ void AddDownloadToLibrary(Ui& ui, const std::string& savedFile, const std::strin
   switch (added.outcome) {
     case AddOutcome::kAdded:
     case AddOutcome::kReplaced:
-      ui.AppendMemoLine("Added to the library: " + std::to_string(added.sessions) +
-                        (added.sessions == 1 ? " session." : " sessions."));
+      // A download again before a clear holds sessions the library knows.
+      ui.AppendMemoLine(added.sessions == 0
+                            ? std::string("Added to the library; its sessions were known already.")
+                            : "Added to the library: " + std::to_string(added.sessions) +
+                                  (added.sessions == 1 ? " session." : " sessions."));
       return;
     case AddOutcome::kKnown:
     case AddOutcome::kMoved:
