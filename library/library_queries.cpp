@@ -91,7 +91,8 @@ bool BestResults(Database& db, std::optional<int> year, std::vector<BestRow>& ro
   constexpr const char* kSelect =
       "SELECT r.speed, r.distance_m, r.start_ms, r.end_ms, s.id, s.start_ms, s.note "
       "FROM result r JOIN session s ON s.id = r.session_id "
-      "WHERE r.kind = ?1 AND s.forgotten = 0 AND s.start_ms >= ?2 AND s.start_ms <= ?3 ";
+      "WHERE r.kind = ?1 AND s.forgotten = 0 AND s.start_ms >= ?2 AND s.start_ms <= ?3 "
+      "AND EXISTS (SELECT 1 FROM session_file f WHERE f.session_id = s.id) ";
   Statement fastest(db, (std::string(kSelect) + "ORDER BY r.speed DESC, r.start_ms LIMIT 1").c_str());
   Statement longest(db,
                     (std::string(kSelect) + "ORDER BY r.distance_m DESC, r.start_ms LIMIT 1").c_str());

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -106,8 +107,11 @@ void CopyTable(Database& from, Database& to, const Table& t, Copy& copy) {
     sqlite3_finalize(in);
     if (rc == SQLITE_DONE) break;
     copy.incomplete = true;
-    if (!t.hasRowid || after > std::numeric_limits<int64_t>::max() / 2) break;
-    after = (after == std::numeric_limits<int64_t>::min() ? 0 : after) + skip;
+    // Past the page that failed: further rowids, twice as far each time.
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    const int64_t from = std::max<int64_t>(after, 0);
+    if (!t.hasRowid || skip > kMax - from || skip > kMax / 2) break;
+    after = from + skip;
     skip *= 2;
   }
   sqlite3_finalize(out);

@@ -67,7 +67,10 @@ CREATE INDEX result_best ON result(kind, speed);
 // and a hash of its records name it, whichever file brings it. session_file
 // says which pieces of which files hold it (all of it, or the first
 // `records` of it: an earlier download, a .partial). A forgotten sail keeps
-// its row, marked, so that no file brings it back; its note and id stay.
+// its row, marked, so that no file brings it back; its note and id stay. A
+// sail with a note that no file holds any more keeps its row too, unlisted,
+// until a file brings it back. Ids are never used again (AUTOINCREMENT), so
+// yesterday's id never names another session.
 // rules_version is the version of the result rules its results were
 // computed with.
 //
@@ -78,7 +81,7 @@ CREATE INDEX result_best ON result(kind, speed);
 // library was last brought up to; 0 sends every file through the rules once.
 constexpr const char* kSchemaV2 = R"sql(
 CREATE TABLE session_v2(
-  id            INTEGER PRIMARY KEY,
+  id            INTEGER PRIMARY KEY AUTOINCREMENT,
   serial_number INTEGER,
   first_record  BLOB,
   record_count  INTEGER NOT NULL DEFAULT 0,

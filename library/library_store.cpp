@@ -135,7 +135,7 @@ bool DeleteLog(Database& db, int64_t logId) {
 
 bool DeleteOrphanSessions(Database& db) {
   return db.Execute(
-      "DELETE FROM session WHERE forgotten = 0 AND NOT EXISTS "
+      "DELETE FROM session WHERE forgotten = 0 AND note = '' AND NOT EXISTS "
       "(SELECT 1 FROM session_file f WHERE f.session_id = session.id)");
 }
 

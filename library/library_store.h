@@ -61,7 +61,8 @@ bool SetDownloadOrigin(Database& db, int64_t logId, const DownloadOrigin& origin
 // The file's sessions are linked by their content.
 bool MarkIdentified(Database& db, int64_t logId);
 // The file's row goes, and the sessions no other file holds go with it; a
-// forgotten session stays, so that it stays forgotten.
+// forgotten session stays, so that it stays forgotten, and so does one with
+// a note (unlisted until a file brings the sail back).
 bool DeleteLog(Database& db, int64_t logId);
 bool DeleteOrphanSessions(Database& db);
 

@@ -163,6 +163,36 @@ TEST(SessionIdentity, AFileThatGrewKeepsItsSessionsNotesAndIds) {
   EXPECT_EQ(rows[1].endMs, WatchLog::kEndOfB);
 }
 
+TEST(SessionIdentity, ANotedSailNoFileHoldsKeepsItsNoteAndIdUntilAFileBringsItBack) {
+  LibraryFolder folder;
+  const WatchLog watch;
+  OpenedLibrary library = Open(folder);
+  const std::string file = watch.Write(folder, "watch.sbp", 0, WatchLog::kAll);
+  Add(library, file);
+  std::vector<SessionRow> rows = List(library);
+  ASSERT_EQ(rows.size(), 2u);
+  const int64_t idB = rows[1].id;
+  Note(library, idB, "Almanarre");
+
+  // Written over with a short .partial of A alone: B is in no file now.
+  watch.Write(folder, "watch.sbp", 0, 300);
+  Add(library, file);
+  rows = List(library);
+  ASSERT_EQ(rows.size(), 1u);
+  std::vector<zq37::library::BestRow> best;
+  ASSERT_TRUE(zq37::library::BestResults(library.db, std::nullopt, best));
+  for (const auto& b : best) EXPECT_NE(b.sessionId, idB) << b.kind;
+
+  // A new sail never takes a used id; B comes back with its note and id.
+  Add(library, watch.Write(folder, "other.sbp", WatchLog::kSailA, WatchLog::kSailA + 50));
+  Add(library, watch.Write(folder, "again.sbp", 0, WatchLog::kAll));
+  rows = List(library);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].id, idB);
+  EXPECT_EQ(rows[1].note, "Almanarre");
+  EXPECT_EQ(rows[1].endMs, WatchLog::kEndOfB);
+}
+
 // The version-1 library: made by the code of the first schema from these
 // two logs (a.sbp: two days, b.sbp: one sail a week later), under a folder
 // of its own; session 1 noted, 2 forgotten, 3 noted with a line break.
