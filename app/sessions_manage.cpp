@@ -83,8 +83,7 @@ QString SessionsWindow::FileState(const library::SessionRow& s) {
 
 void SessionsWindow::AddFolder(const QString& folder) {
   std::vector<std::string> missing;
-  const std::vector<std::string> files =
-      library::CollectLogFiles({folder.toStdString()}, missing);
+  const std::vector<std::string> files = library::CollectLogFiles({folder.toStdString()}, missing);
   QProgressDialog progress("Adding the logs of " + folder + "...", QString(), 0,
                            static_cast<int>(files.size()), this);
   progress.setWindowModality(Qt::WindowModal);

@@ -155,9 +155,9 @@ SessionsWindow::SessionsWindow(library::Database db, const QString& path, QWidge
   });
   connect(refresh, &QPushButton::clicked, this, [this] { Reload(); });
   connect(addFolder, &QPushButton::clicked, this, [this] {
-    const QString folder = folderDialogHook
-                               ? folderDialogHook()
-                               : QFileDialog::getExistingDirectory(this, "Add the logs of a folder");
+    const QString folder =
+        folderDialogHook ? folderDialogHook()
+                         : QFileDialog::getExistingDirectory(this, "Add the logs of a folder");
     if (!folder.isEmpty()) AddFolder(folder);
   });
   connect(forget, &QPushButton::clicked, this, [this] { ForgetSelected(); });
@@ -254,8 +254,8 @@ void SessionsWindow::Fill() {
       table->setItem(row, column++, cell);
     }
     const QString state = FileState(s);
-    QTableWidgetItem* file = TextCell((state.isEmpty() ? "" : "(" + state + ") ") + Printable(s.path),
-                                      false);
+    const QString mark = state.isEmpty() ? "" : "(" + state + ") ";
+    QTableWidgetItem* file = TextCell(mark + Printable(s.path), false);
     if (!state.isEmpty()) {
       file->setForeground(QColor(170, 0, 0));
       file->setToolTip(state == "missing" ? "The log file is not there any more."

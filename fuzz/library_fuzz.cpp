@@ -50,7 +50,8 @@ const fs::path& Folder() {
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Key(const library::SessionRow& r) {
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bytes.insert(bytes.end(), records.begin() + begin * 32, records.begin() + end * 32);
     return bytes;
   };
-  const std::vector<library::SessionSummary> pieces = library::SummariseSessions(records.data(), count);
+  const std::vector<library::SessionSummary> pieces =
+      library::SummariseSessions(records.data(), count);
 
   const std::string libraryPath = (Folder() / "library.sqlite3").string();
   library::OpenedLibrary opened = library::OpenLibrary(libraryPath, kNow);

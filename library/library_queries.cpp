@@ -32,7 +32,8 @@ constexpr const char* kFilterWhere =
 bool ListSessions(Database& db, const SessionFilter& filter, std::vector<SessionRow>& rows) {
   Statement sessions(db, (std::string("SELECT s.id, s.start_ms, s.end_ms, s.points, "
                                       "s.distance_m, s.min_lat, s.max_lat, s.min_lon, s.max_lon, "
-                                      "s.note, l.path, f.piece, l.serial_number, l.user_name, l.size, l.mtime_ns") +
+                                      "s.note, l.path, f.piece, l.serial_number, l.user_name, "
+                                      "l.size, l.mtime_ns") +
                           kSessionFile + kFilterWhere + " ORDER BY s.start_ms DESC, s.id DESC")
                              .c_str());
   BindFilter(sessions, filter);

@@ -99,7 +99,8 @@ void CopyTable(Database& from, Database& to, const Table& t, Copy& copy) {
         rc = SQLITE_CORRUPT;
         break;
       }
-      for (int i = 0; i < t.count; ++i) sqlite3_bind_value(out, i + 1, sqlite3_column_value(in, first + i));
+      for (int i = 0; i < t.count; ++i)
+        sqlite3_bind_value(out, i + 1, sqlite3_column_value(in, first + i));
       // A row whose references were lost with another page is lost too.
       if (sqlite3_step(out) == SQLITE_DONE) ++copy.rows;
       sqlite3_reset(out);
@@ -205,13 +206,12 @@ RepairReport RepairLibrary(const std::string& path, const std::string& aside) {
     return report;
   }
   report.repaired = true;
-  report.line = "The library " + path + " was damaged and has been repaired: " +
-                Plural(kept.files, "file", "files") + " and " +
-                Plural(kept.sessions, "session", "sessions") + " kept (" +
+  report.line = "The library " + path +
+                " was damaged and has been repaired: " + Plural(kept.files, "file", "files") +
+                " and " + Plural(kept.sessions, "session", "sessions") + " kept (" +
                 std::to_string(kept.notes) + " with notes, " + std::to_string(kept.forgotten) +
                 " forgotten)" +
-                (incomplete ? "; some rows could not be read and are lost"
-                            : "; nothing was lost") +
+                (incomplete ? "; some rows could not be read and are lost" : "; nothing was lost") +
                 ". The damaged file was kept as " + aside + ".";
   return report;
 }

@@ -50,14 +50,13 @@ std::string SessionsCsv(const std::vector<SessionRow>& rows, bool kmh) {
   }
   csv += ",distance_over_5kn_m,note\n";
   for (const SessionRow& r : rows) {
-    csv += std::to_string(r.id) + "," + FormatUtcSeconds(r.startMs) + "," +
-           FormatUtcSeconds(r.endMs) + "," + std::to_string((r.endMs - r.startMs) / 1000) + "," +
-           std::to_string(r.points) + "," + Fixed(r.distance, 1) + "," +
-           Fixed(r.minLat * 1e-7, 7) + "," + Fixed(r.maxLat * 1e-7, 7) + "," +
-           Fixed(r.minLon * 1e-7, 7) + "," + Fixed(r.maxLon * 1e-7, 7) + "," +
-           (r.serialNumber ? std::to_string(*r.serialNumber) : "") + "," +
-           CsvField(r.userName.value_or("")) + "," + CsvField(r.path) + "," +
-           std::to_string(r.piece);
+    csv +=
+        std::to_string(r.id) + "," + FormatUtcSeconds(r.startMs) + "," + FormatUtcSeconds(r.endMs) +
+        "," + std::to_string((r.endMs - r.startMs) / 1000) + "," + std::to_string(r.points) + "," +
+        Fixed(r.distance, 1) + "," + Fixed(r.minLat * 1e-7, 7) + "," + Fixed(r.maxLat * 1e-7, 7) +
+        "," + Fixed(r.minLon * 1e-7, 7) + "," + Fixed(r.maxLon * 1e-7, 7) + "," +
+        (r.serialNumber ? std::to_string(*r.serialNumber) : "") + "," +
+        CsvField(r.userName.value_or("")) + "," + CsvField(r.path) + "," + std::to_string(r.piece);
     for (const ResultKind& k : BestKinds()) {
       if (!IsSpeedKind(k)) continue;
       const auto at = r.results.find(k.kind);

@@ -88,9 +88,8 @@ Relation Relate(Database& db, const Sail& sail, const SessionContent& piece,
 
 // The sail that this piece of this file was linked to before.
 bool LinkedSail(Database& db, int64_t logId, uint32_t piece, std::optional<Sail>& sail) {
-  Statement query(db, (std::string(kSailColumns) +
-                       "JOIN session_file f ON f.session_id = s.id "
-                       "WHERE f.log_id = ?1 AND f.piece = ?2")
+  Statement query(db, (std::string(kSailColumns) + "JOIN session_file f ON f.session_id = s.id "
+                                                   "WHERE f.log_id = ?1 AND f.piece = ?2")
                           .c_str());
   query.Bind(1, logId).Bind(2, int64_t{piece});
   if (query.Step()) {
@@ -274,8 +273,8 @@ bool LinkSessions(Database& db, int64_t logId, const uint8_t* logRecords,
     }
     // The longest records known stay; a piece longer than every row, or a
     // row of the first schema or of older rules, gives its own.
-    const bool keep = longest != nullptr || (current && related.size() == ids.size() &&
-                                             ids.size() == 1);
+    const bool keep =
+        longest != nullptr || (current && related.size() == ids.size() && ids.size() == 1);
     if (!keep && !WriteContent(db, target, c, piece)) return false;
     if (!Link(db, logId, piece.piece, target, c.recordCount)) return false;
   }

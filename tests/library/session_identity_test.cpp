@@ -3,7 +3,6 @@
 // export, a .partial; notes, ids and forgotten marks follow the sail. And a
 // library of the first schema is brought up to date with all it held.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -78,7 +77,8 @@ class WatchLog {
     bytes.insert(bytes.end(), records_.begin() + begin * 32, records_.begin() + end * 32);
     const fs::path path = folder.Path() / name;
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
@@ -115,8 +115,10 @@ TEST(SessionIdentity, EachSailIsOneSessionWhicheverFilesHoldItAndKeepsItsNoteAnd
     for (const Piece& p : order) {
       Add(library, watch.Write(folder, p.name, p.begin, p.end));
       const auto now = List(library);
-        EXPECT_EQ(now.size(), 2u) << order[0].name << " then " << p.name;
-      EXPECT_TRUE(now.size() == 2 && now[1].id == idB) << order[0].name << " then " << p.name << " " << now[0].id << " " << now[1].id << " " << idA << idB << now[1].note;
+      EXPECT_EQ(now.size(), 2u) << order[0].name << " then " << p.name;
+      EXPECT_TRUE(now.size() == 2 && now[1].id == idB)
+          << order[0].name << " then " << p.name << " " << now[0].id << " " << now[1].id << " "
+          << idA << idB << now[1].note;
     }
 
     rows = List(library);
@@ -215,8 +217,8 @@ void CopyFirstSchemaLibrary(const LibraryFolder& folder) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(folder.Library().c_str(), &db), SQLITE_OK);
   sqlite3_stmt* move = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE log_file SET path = ?1 || substr(path, ?2)", -1,
-                               &move, nullptr),
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE log_file SET path = ?1 || substr(path, ?2)", -1, &move,
+                               nullptr),
             SQLITE_OK);
   const std::string to = folder.Path().string();
   sqlite3_bind_text(move, 1, to.c_str(), -1, SQLITE_TRANSIENT);

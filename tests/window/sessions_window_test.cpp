@@ -221,7 +221,8 @@ class SessionsWindowTest : public QObject {
     WriteLog(w.dir, "logs/b.sbp", b);
     window.Reload();
     const int grown = RowStarting(window, b.kStartMs + 400 * 86400000LL);
-    QVERIFY(window.table->item(grown, window.table->columnCount() - 1)->text().startsWith("(changed)"));
+    const int fileColumn = window.table->columnCount() - 1;
+    QVERIFY(window.table->item(grown, fileColumn)->text().startsWith("(changed)"));
     asked.clear();
     window.speedsWindow = nullptr;
     window.OpenSession(grown);
