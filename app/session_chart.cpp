@@ -37,11 +37,19 @@ SessionChart::SessionChart(QWidget* parent) : QChartView(parent) {
   best_->setColor(QColor(220, 150, 0));
   best_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
   best_->setMarkerSize(12);
+  ring_ = new QScatterSeries(chart);
+  ring_->setColor(Qt::transparent);
+  ring_->setBorderColor(QColor(200, 0, 0));
+  ring_->setMarkerSize(18);
   for (QXYSeries* series : {static_cast<QXYSeries*>(line_), static_cast<QXYSeries*>(dots_),
-                            static_cast<QXYSeries*>(best_)}) {
+                            static_cast<QXYSeries*>(best_), static_cast<QXYSeries*>(ring_)}) {
     chart->addSeries(series);
     series->attachAxis(timeAxis_);
     series->attachAxis(valueAxis_);
+  }
+  for (QScatterSeries* series : {dots_, best_, ring_}) {
+    connect(series, &QScatterSeries::clicked, this,
+            [this](const QPointF& at) { ClickPoint(static_cast<int64_t>(at.x())); });
   }
   setChart(chart);
   setRenderHint(QPainter::Antialiasing);
@@ -61,6 +69,7 @@ void SessionChart::Show(std::vector<Point> points, const QString& title, const Q
   line_->replace(all);
   dots_->replace(all);
   best_->replace(best);
+  Select(selected_);
   chart()->setTitle(title);
   valueAxis_->setTitleText(unit);
   valueAxis_->setRange(0, top > 0 ? top * 1.1 : 1);
@@ -77,5 +86,21 @@ void SessionChart::Show(std::vector<Point> points, const QString& title, const Q
 }
 
 int SessionChart::PointsShown() const { return static_cast<int>(dots_->count()); }
+
+void SessionChart::Select(std::optional<int64_t> startMs) {
+  selected_ = std::nullopt;
+  QList<QPointF> ring;
+  for (const QPointF& p : dots_->points()) {
+    if (startMs && static_cast<int64_t>(p.x()) == *startMs) {
+      ring.append(p);
+      selected_ = startMs;
+    }
+  }
+  ring_->replace(ring);
+}
+
+void SessionChart::ClickPoint(int64_t startMs) {
+  if (onPointClicked) onPointClicked(startMs);
+}
 
 }  // namespace zq37

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include "app/session_chart.h"
 #include "app/speeds_window.h"
 #include "app/zqtest_main.h"
+#include "library/library_add.h"
 #include "library/library_hooks.h"
 #include "library/library_store.h"
 #include "library/session_summary.h"
@@ -60,11 +64,12 @@ QTableWidgetItem* TextCell(const QString& text, bool editable) {
   return item;
 }
 
-// Text from outside (notes, paths) shown without its control characters.
+// Text from outside (notes, paths) shown without its control characters; a
+// note's line break stays a line break.
 QString Printable(const std::string& text) {
   QString shown = QString::fromStdString(text);
   for (QChar& c : shown) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = '?';
+    if ((c.unicode() < 0x20 && c != '\n') || c.unicode() == 0x7f) c = '?';
   }
   return shown;
 }
@@ -90,8 +95,20 @@ SessionsWindow::SessionsWindow(library::Database db, const QString& path, QWidge
     chartResult->addItem(kind.label, QString(kind.kind));
   }
   kmh = new QCheckBox("km/h", this);
+  year = new QComboBox(this);
   summary = new QLabel(this);
+  summary->setWordWrap(true);
+  refresh = new QPushButton("Refresh", this);
+  addFolder = new QPushButton("Add folder...", this);
+  forget = new QPushButton("Forget session", this);
+  openFolder = new QPushButton("Open folder", this);
+  exportCsv = new QPushButton("Export CSV...", this);
 
+  auto* actions = new QHBoxLayout;
+  for (QPushButton* b : {refresh, addFolder, forget, openFolder, exportCsv}) actions->addWidget(b);
+  actions->addStretch(1);
+  actions->addWidget(new QLabel("Year:", this));
+  actions->addWidget(year);
   auto* controls = new QHBoxLayout;
   controls->addWidget(summary, 1);
   controls->addWidget(new QLabel("Chart:", this));
@@ -104,6 +121,7 @@ SessionsWindow::SessionsWindow(library::Database db, const QString& path, QWidge
   chart->setMinimumHeight(220);
   split->setSizes({320, 300});
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(actions);
   layout->addLayout(controls);
   layout->addWidget(split, 1);
   resize(980, 640);
@@ -115,7 +133,42 @@ SessionsWindow::SessionsWindow(library::Database db, const QString& path, QWidge
     if (item->column() != kNoteColumn) OpenSession(item->row());
   });
   connect(chartResult, &QComboBox::currentIndexChanged, this, [this] { FillChart(); });
+  // A point of the chart and a row of the table select each other.
+  chart->onPointClicked = [this](int64_t startMs) {
+    for (int row = 0; row < table->rowCount(); ++row) {
+      const QTableWidgetItem* start = table->item(row, kStartColumn);
+      if (start != nullptr && rows_.at(start->data(kSessionIndexRole).toULongLong()).startMs ==
+                                  startMs) {
+        table->setCurrentCell(row, kStartColumn);
+        table->scrollToItem(start);
+        return;
+      }
+    }
+  };
+  connect(table, &QTableWidget::currentCellChanged, this, [this] {
+    const library::SessionRow* session = Selected();
+    chart->Select(session ? std::optional<int64_t>(session->startMs) : std::nullopt);
+  });
   connect(kmh, &QCheckBox::toggled, this, [this] { Fill(); });
+  connect(year, &QComboBox::currentIndexChanged, this, [this] {
+    if (!filling_) Fill();
+  });
+  connect(refresh, &QPushButton::clicked, this, [this] { Reload(); });
+  connect(addFolder, &QPushButton::clicked, this, [this] {
+    const QString folder =
+        folderDialogHook ? folderDialogHook()
+                         : QFileDialog::getExistingDirectory(this, "Add the logs of a folder");
+    if (!folder.isEmpty()) AddFolder(folder);
+  });
+  connect(forget, &QPushButton::clicked, this, [this] { ForgetSelected(); });
+  connect(openFolder, &QPushButton::clicked, this, [this] { OpenSelectedFolder(); });
+  connect(exportCsv, &QPushButton::clicked, this, [this] {
+    const QString file = saveDialogHook ? saveDialogHook()
+                                        : QFileDialog::getSaveFileName(
+                                              this, "Export the sessions", "sessions.csv",
+                                              "CSV files (*.csv)");
+    if (!file.isEmpty()) ExportCsv(file);
+  });
   Reload();
 }
 
@@ -140,11 +193,18 @@ void SessionsWindow::Reload() {
     Tell(QString::fromStdString("Reading the library failed: " + db_.Error()));
   }
   for (const library::BestRow& b : best) bestSession_[b.kind] = b.sessionId;
+  FillYears();
   Fill();
 }
 
 void SessionsWindow::Fill() {
   filling_ = true;
+  // The user's sort and scroll position outlive a change of unit or year.
+  const bool sorted = table->rowCount() > 0;
+  const int sortColumn = sorted ? table->horizontalHeader()->sortIndicatorSection() : kStartColumn;
+  const Qt::SortOrder sortOrder =
+      sorted ? table->horizontalHeader()->sortIndicatorOrder() : Qt::DescendingOrder;
+  const int scroll = table->verticalScrollBar()->value();
   table->setSortingEnabled(false);
   table->clear();
   const QString unit = kmh->isChecked() ? "km/h" : "kn";
@@ -155,12 +215,16 @@ void SessionsWindow::Fill() {
   headers << "File";
   table->setColumnCount(static_cast<int>(headers.size()));
   table->setHorizontalHeaderLabels(headers);
-  table->setRowCount(static_cast<int>(rows_.size()));
+  int shown = 0;
+  for (const library::SessionRow& s : rows_) shown += Shows(s) ? 1 : 0;
+  table->setRowCount(shown);
   QFont bold = table->font();
   bold.setBold(true);
+  int row = -1;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const library::SessionRow& s = rows_[i];
-    const int row = static_cast<int>(i);
+    if (!Shows(s)) continue;
+    ++row;
     auto* start = Cell(QString::fromStdString(library::FormatUtcSeconds(s.startMs)),
                        static_cast<double>(s.startMs));
     start->setData(kSessionIndexRole, static_cast<qulonglong>(i));
@@ -189,13 +253,28 @@ void SessionsWindow::Fill() {
       }
       table->setItem(row, column++, cell);
     }
-    table->setItem(row, column, TextCell(Printable(s.path), false));
+    const QString state = FileState(s);
+    const QString mark = state.isEmpty() ? "" : "(" + state + ") ";
+    QTableWidgetItem* file = TextCell(mark + Printable(s.path), false);
+    if (!state.isEmpty()) {
+      file->setForeground(QColor(170, 0, 0));
+      file->setToolTip(state == "missing" ? "The log file is not there any more."
+                                          : "The log file changed since it was added.");
+    }
+    table->setItem(row, column, file);
   }
   table->setSortingEnabled(true);
-  table->sortByColumn(kStartColumn, Qt::DescendingOrder);
+  table->sortByColumn(sortColumn, sortOrder);
   table->resizeColumnsToContents();
-  summary->setText(rows_.size() == 1 ? QString("1 session; its results are your personal bests.")
-                                     : QString("%1 sessions; personal bests are marked.").arg(rows_.size()));
+  table->resizeRowsToContents();
+  table->verticalScrollBar()->setValue(scroll);
+  if (rows_.empty()) {
+    summary->setText("The library is empty: add a folder of logs with \"Add folder...\"; every "
+                     "log you download is added too.");
+  } else {
+    summary->setText(shown == 1 ? QString("1 session; its results are your personal bests.")
+                                : QString("%1 sessions; personal bests are marked.").arg(shown));
+  }
   filling_ = false;
   FillChart();
 }
@@ -205,7 +284,7 @@ void SessionsWindow::FillChart() {
   std::vector<SessionChart::Point> points;
   for (const library::SessionRow& s : rows_) {
     const auto found = s.results.find(kind);
-    if (found == s.results.end()) continue;
+    if (found == s.results.end() || !Shows(s)) continue;
     const auto best = bestSession_.find(kind);
     points.push_back({s.startMs, Shown(kind, found->second),
                       best != bestSession_.end() && best->second == s.id});
@@ -236,26 +315,46 @@ void SessionsWindow::WriteNote(QTableWidgetItem* item) {
   session.note = note;
 }
 
+const library::SessionRow* SessionsWindow::Selected() const {
+  const QTableWidgetItem* current = table->currentItem();
+  if (current == nullptr) return nullptr;
+  const QTableWidgetItem* start = table->item(current->row(), kStartColumn);
+  if (start == nullptr) return nullptr;
+  return &rows_.at(start->data(kSessionIndexRole).toULongLong());
+}
+
 void SessionsWindow::OpenSession(int row) {
   const QTableWidgetItem* start = table->item(row, kStartColumn);
   if (start == nullptr) return;
-  const library::SessionRow& session = rows_.at(start->data(kSessionIndexRole).toULongLong());
+  const library::SessionRow session = rows_.at(start->data(kSessionIndexRole).toULongLong());
   const QString path = QString::fromStdString(session.path);
   const SbpFileImage image = LoadSbpFile(session.path);
   if (image.result != kSbpLoadOk) {
     Tell(QString("%1 cannot be read (%2). If it was moved, add its new folder with "
-                 "'zq37 library add FOLDER'.")
+                 "\"Add folder...\".")
              .arg(path, QString::fromStdString(image.reason)));
     return;
   }
   const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
   std::optional<analysis::SpeedAnalysis> analysis =
       library::AnalyseSession(records.first, records.count, session.piece);
-  // The file may hold other records now than when it was added.
+  // The file may hold other records now than when it was added: its
+  // figures would not be the row's.
   if (!analysis || analysis->log.samples.empty() ||
-      analysis->log.samples.front().timeMs != session.startMs) {
-    Tell(path + " has changed since it was added to the library; add it again with "
-                "'zq37 library add " + path + "'.");
+      analysis->log.samples.front().timeMs != session.startMs ||
+      analysis->log.samples.back().timeMs != session.endMs) {
+    if (!Ask(path + " has changed since it was added to the library, so its figures would "
+                    "differ from the row. Add it to the library again?")) {
+      return;
+    }
+    const library::AddedFile added =
+        library::AddLogFile(db_, session.path, nullptr, library::NowMs());
+    if (added.outcome == library::AddOutcome::kFailed ||
+        added.outcome == library::AddOutcome::kUnreadable) {
+      Tell(QString::fromStdString("Adding " + session.path + " again failed (" + added.error +
+                                  ")."));
+    }
+    Reload();
     return;
   }
   speedsWindow = new SpeedsWindow(
@@ -278,6 +377,8 @@ void TForm1::Button_SessionsClick() {
   if (!library::OpenLibraryForUser(*this, "", opened)) return;
   sessionsWindow = new SessionsWindow(std::move(opened.db), QString::fromStdString(opened.path), this);
   sessionsWindow->messageBoxHook = messageBoxHook;
+  sessionsWindow->yesNoHook = yesNoHook;
+  sessionsWindow->openHook = openHook;
   sessionsWindow->show();
 }
 

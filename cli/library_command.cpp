@@ -12,10 +12,8 @@
 #include "library/library_open.h"
 #include "library/library_queries.h"
 #include "library/library_store.h"
-#include "library/log_facts.h"
 #include "library/utc_text.h"
 #include "link/platform.h"
-#include "logdata/sbp_loader.h"
 
 namespace zq37::cli {
 
@@ -30,8 +28,8 @@ const char* const kLibraryHelp =
     "                 --csv)\n"
     "  note ID TEXT   the session's note, e.g. the spot's name (\"\" clears it)\n"
     "  forget ID|FILE forget a session (it stays forgotten when its file is added\n"
-    "                 again), or a file and its sessions (write ./12 for a file\n"
-    "                 named 12)\n"
+    "                 again), or the file at that path and its sessions (write\n"
+    "                 ./12 for a file named 12)\n"
     "  check          the files that are missing or changed since they were added;\n"
     "                 exit status 1 when there are any\n"
     "\n"
@@ -41,16 +39,23 @@ const char* const kLibraryHelp =
     "YYYY-MM-DDTHH:MM[:SS]; --to includes the whole day it names.\n"
     "\n"
     "The library is $XDG_DATA_HOME/zq37/library.sqlite3 (~/.local/share/zq37/...\n"
-    "when XDG_DATA_HOME is unset), or $ZQ37_LIBRARY, or --library PATH. It only\n"
-    "indexes the log files: a damaged library is moved aside and a new one\n"
-    "started, to be filled again with 'zq37 library add FOLDER'. Every\n"
-    "`zq37 download` adds its log (see `zq37 download --help`).\n";
+    "when XDG_DATA_HOME is unset), or $ZQ37_LIBRARY, or --library PATH. It\n"
+    "indexes the log files and keeps your notes: a damaged library is repaired\n"
+    "(what could be read is kept, the damaged file moved aside); a file that is\n"
+    "no library is refused and left alone. A session is known by its records,\n"
+    "so the same sail in several files (two downloads, split pieces, a\n"
+    ".partial) is one session. Every `zq37 download` adds its log (see\n"
+    "`zq37 download --help`).\n";
 
 namespace {
 
 // What RunList and RunBest return when the library turned out damaged
 // before they printed anything.
 constexpr int kLibraryDamaged = -1;
+
+// The exit status when the library cannot be opened: a file that is no
+// library at all was named by mistake (wrong usage), else a failure.
+int CannotOpen(const library::OpenedLibrary& opened) { return opened.notALibrary ? 2 : 1; }
 
 bool Open(Ui& ui, const std::string& option, library::OpenedLibrary& opened,
           library::OpenCheck check = library::OpenCheck::kFull) {
@@ -121,7 +126,7 @@ int RunBest(library::Database& db, const LibraryOptions& options) {
     std::fprintf(stderr, "Finding the best results failed: %s\n", db.Error().c_str());
     return 1;
   }
-  PrintBest(rows, {options.csv, options.kmh});
+  PrintBest(rows, {options.csv, options.kmh}, year);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -145,16 +150,10 @@ int RunNote(Ui& ui, library::Database& db, const std::vector<std::string>& opera
   return 0;
 }
 
+// Only the path named: a copy of a known log, or a file the library knows
+// under another path, is not that path.
 int ForgetFile(Ui& ui, library::Database& db, const std::string& file) {
-  library::LogLookup found = library::FindLogByPath(db, library::LibraryFilePath(file));
-  if (found.ok && !found.log) {
-    // A file the library knows under another name: found by its records.
-    const SbpFileImage image = LoadSbpFile(file);
-    if (image.result == kSbpLoadOk) {
-      const library::LogFacts facts = library::ReadLogFacts(image.bytes.data(), image.byteCount);
-      found = library::FindLogByRecords(db, facts.recordHash, facts.recordCount);
-    }
-  }
+  const library::LogLookup found = library::FindLogByPath(db, library::LibraryFilePath(file));
   if (!found.ok) return Failed(ui, db, "Finding the file");
   if (!found.log) {
     ui.ShowMessage(file + " is not in the library.");
@@ -174,7 +173,7 @@ int RunForget(Ui& ui, library::Database& db, const std::vector<std::string>& ope
   if (!id) return ForgetFile(ui, db, operands[0]);
   library::WriteTransaction transaction(db);
   int changed = 0;
-  if (!transaction.Began() || !library::DeleteSession(db, *id, changed) || !transaction.Commit()) {
+  if (!transaction.Began() || !library::ForgetSession(db, *id, changed) || !transaction.Commit()) {
     return Failed(ui, db, "Forgetting the session");
   }
   if (changed == 0) {
@@ -185,12 +184,17 @@ int RunForget(Ui& ui, library::Database& db, const std::vector<std::string>& ope
   return 0;
 }
 
-int RunCheck(Ui& ui, library::Database& db) {
+// A library found damaged on opening was repaired or set aside before the
+// check could look at it: that is what the check found, and it fails.
+int RunCheck(Ui& ui, library::Database& db, const library::OpenedLibrary& opened) {
+  if (!opened.movedAsideNotice.empty()) {
+    ui.AppendMemoLine("The check found the library damaged (said above); no file was checked.");
+    return 1;
+  }
   std::string integrity;
   if (!db.QueryText("PRAGMA integrity_check", integrity)) return Failed(ui, db, "The check");
   if (integrity != "ok") {
-    ui.ShowMessage("The library file is damaged (" + integrity +
-                   "); it is moved aside the next time it is opened.");
+    ui.AppendMemoLine("The library file is damaged; it is repaired the next time it is opened.");
     return 1;
   }
   const library::CheckReport report = library::CheckLibraryFiles(db, ui);
@@ -204,6 +208,20 @@ int RunCheck(Ui& ui, library::Database& db) {
   return report.problems.empty() ? 0 : 1;
 }
 
+// The options each action takes; any other is wrong usage, not ignored.
+int RefuseOtherOptions(const std::string& action, const LibraryOptions& o) {
+  const bool lists = action == "list";
+  const bool ranks = action == "best";
+  const std::pair<bool, const char*> misplaced[] = {
+      {o.from && !lists, "--from"},   {o.to && !lists, "--to"},
+      {o.serial && !lists, "--serial"}, {o.year && !ranks, "--year"},
+      {o.csv && !lists && !ranks, "--csv"}, {o.kmh && !lists && !ranks, "--kmh"}};
+  for (const auto& [wrong, flag] : misplaced) {
+    if (wrong) return UsageError("library " + action + " does not take " + flag);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOptions& options) {
@@ -215,26 +233,29 @@ int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOp
   if ((action == "list" || action == "best" || action == "check") && !rest.empty()) {
     return UsageError("unexpected argument '" + rest[0] + "' for library " + action);
   }
+  if (const int wrong = RefuseOtherOptions(action, options)) return wrong;
   library::OpenedLibrary opened;
   if (action == "list" || action == "best") {
     // A quick look: the whole file is checked only when a fault shows.
     const auto run = [&](library::Database& db) {
       return action == "list" ? RunList(db, options) : RunBest(db, options);
     };
-    if (!Open(ui, options.libraryPath, opened, library::OpenCheck::kHeaderOnly)) return 1;
+    if (!Open(ui, options.libraryPath, opened, library::OpenCheck::kHeaderOnly)) {
+      return CannotOpen(opened);
+    }
     const int status = run(opened.db);
     if (status != kLibraryDamaged) return status;
     opened.db.Close();
-    if (!Open(ui, options.libraryPath, opened)) return 1;
+    if (!Open(ui, options.libraryPath, opened)) return CannotOpen(opened);
     const int again = run(opened.db);
     return again == kLibraryDamaged ? Failed(ui, opened.db, "Reading the library") : again;
   }
-  if (!Open(ui, options.libraryPath, opened)) return 1;
+  if (!Open(ui, options.libraryPath, opened)) return CannotOpen(opened);
   library::Database& db = opened.db;
   if (action == "add") return RunAdd(ui, db, rest);
   if (action == "note") return RunNote(ui, db, rest);
   if (action == "forget") return RunForget(ui, db, rest);
-  return RunCheck(ui, db);
+  return RunCheck(ui, db, opened);
 }
 
 int ClearAfterLibraryCheck(bool quick, const std::string& libraryOption) {

@@ -4,31 +4,16 @@
 #include <string>
 
 #include "analysis/speed_results.h"
+#include "library/session_csv.h"
 #include "library/utc_text.h"
 
 namespace zq37::cli {
 
 namespace {
 
-std::string Printable(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
-  }
-  return out;
-}
+std::string Printable(const std::string& text) { return library::PrintableText(text); }
 
-std::string CsvField(const std::string& text) {
-  const std::string printable = Printable(text);
-  if (printable.find_first_of(",\"") == std::string::npos) return printable;
-  std::string quoted = "\"";
-  for (char c : printable) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
+std::string CsvField(const std::string& text) { return library::CsvField(text); }
 
 std::string Fixed(double value, int decimals) {
   char text[64];
@@ -40,40 +25,9 @@ double Speed(double metresPerSecond, bool kmh) {
   return kmh ? analysis::ToKmh(metresPerSecond) : analysis::ToKnots(metresPerSecond);
 }
 
-const char* Unit(bool kmh) { return kmh ? "kmh" : "kn"; }
-
 // The kinds of the list's speed columns: every best kind but the distance,
 // which has a column of its own.
 bool IsSpeedKind(const library::ResultKind& k) { return std::string_view(k.kind) != "distance"; }
-
-void SessionsCsv(const std::vector<library::SessionRow>& rows, bool kmh) {
-  std::printf("id,start_utc,end_utc,duration_s,points,distance_m,min_lat,max_lat,min_lon,"
-              "max_lon,serial,user,file,piece");
-  for (const library::ResultKind& k : library::BestKinds()) {
-    if (IsSpeedKind(k)) std::printf(",%s_%s", k.kind, Unit(kmh));
-  }
-  std::printf(",distance_over_5kn_m,note\n");
-  for (const library::SessionRow& r : rows) {
-    std::printf("%lld,%s,%s,%lld,%u,%s,%s,%s,%s,%s,%s,%s,%s,%u", static_cast<long long>(r.id),
-                library::FormatUtcSeconds(r.startMs).c_str(),
-                library::FormatUtcSeconds(r.endMs).c_str(),
-                static_cast<long long>((r.endMs - r.startMs) / 1000), r.points,
-                Fixed(r.distance, 1).c_str(), Fixed(r.minLat * 1e-7, 7).c_str(),
-                Fixed(r.maxLat * 1e-7, 7).c_str(), Fixed(r.minLon * 1e-7, 7).c_str(),
-                Fixed(r.maxLon * 1e-7, 7).c_str(),
-                r.serialNumber ? std::to_string(*r.serialNumber).c_str() : "",
-                CsvField(r.userName.value_or("")).c_str(), CsvField(r.path).c_str(), r.piece);
-    for (const library::ResultKind& k : library::BestKinds()) {
-      if (!IsSpeedKind(k)) continue;
-      const auto at = r.results.find(k.kind);
-      std::printf(",%s", at == r.results.end() ? "" : Fixed(Speed(at->second.speed, kmh), 3).c_str());
-    }
-    const auto distance = r.results.find("distance");
-    std::printf(",%s,%s\n",
-                distance == r.results.end() ? "" : Fixed(distance->second.distance, 1).c_str(),
-                CsvField(r.note).c_str());
-  }
-}
 
 void SessionsTable(const std::vector<library::SessionRow>& rows, bool kmh) {
   std::printf("%6s  %-20s  %8s  %8s", "ID", "Start (UTC)", "Duration", "km");
@@ -103,13 +57,14 @@ void SessionsTable(const std::vector<library::SessionRow>& rows, bool kmh) {
 void PrintSessions(const std::vector<library::SessionRow>& rows,
                    const LibraryPrintOptions& options) {
   if (options.csv) {
-    SessionsCsv(rows, options.kmh);
+    std::fputs(library::SessionsCsv(rows, options.kmh).c_str(), stdout);
   } else {
     SessionsTable(rows, options.kmh);
   }
 }
 
-void PrintBest(const std::vector<library::BestRow>& rows, const LibraryPrintOptions& options) {
+void PrintBest(const std::vector<library::BestRow>& rows, const LibraryPrintOptions& options,
+               std::optional<int> year) {
   if (options.csv) {
     std::printf("result,knots,kmh,start_utc,end_utc,distance_m,session,session_start_utc,note\n");
     for (const library::BestRow& b : rows) {
@@ -133,7 +88,8 @@ void PrintBest(const std::vector<library::BestRow>& rows, const LibraryPrintOpti
                 Fixed(b.result.distance, 1).c_str(), static_cast<long long>(b.sessionId),
                 Printable(b.note).c_str());
   }
-  if (rows.empty()) std::printf("No results in the library.\n");
+  if (rows.empty() && year) std::printf("No results in %d.\n", *year);
+  if (rows.empty() && !year) std::printf("No results in the library.\n");
 }
 
 }  // namespace zq37::cli

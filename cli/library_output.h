@@ -5,6 +5,7 @@
 // steer the terminal.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "library/library_queries.h"
@@ -17,6 +18,8 @@ struct LibraryPrintOptions {
 };
 
 void PrintSessions(const std::vector<library::SessionRow>& rows, const LibraryPrintOptions& options);
-void PrintBest(const std::vector<library::BestRow>& rows, const LibraryPrintOptions& options);
+// An empty ranking names the year it was asked for.
+void PrintBest(const std::vector<library::BestRow>& rows, const LibraryPrintOptions& options,
+               std::optional<int> year);
 
 }  // namespace zq37::cli

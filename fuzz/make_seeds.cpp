@@ -205,5 +205,14 @@ int main(int argc, char** argv) {
   Write(partial, "no_name_taken", {0, 0, 4, 1, 2, 3, 4, 5});
   Write(partial, "first_three_and_the_log_taken", {0x43, 2, 10, 50, 8, 9, 9, 9, 9, 9, 9, 9, 9, 9});
   Write(partial, "every_name_taken", {0x80, 0, 3, 7, 7, 7});
+
+  // The library: (knots, legs), legs of (seconds, knots, course, hole), then
+  // steps of (operation, which), then the damage.
+  const fs::path library = root / "library";
+  Write(library, "two_downloads_and_a_piece",
+        {10, 3, 100, 20, 0, 0, 90, 25, 64, 1, 60, 18, 0, 5, 0, 127, 0, 255, 1, 1, 3, 0, 4, 1, 1,
+         0, 30, 0, 200});
+  Write(library, "a_copy_over_a_download",
+        {12, 2, 80, 22, 0, 3, 80, 24, 0, 1, 4, 0, 100, 0, 255, 2, 0, 2, 1, 0, 50, 2, 0, 40, 9});
   return 0;
 }

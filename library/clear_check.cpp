@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "library/library_check.h"
 #include "link/com_port.h"
 #include "link/platform.h"
 #include "logdata/log_clear.h"
@@ -65,28 +66,40 @@ bool CheckDownloaded(Database& db, const WatchLogEnds& ends, DownloadCheck& chec
   }
   const std::span<const uint8_t> first(ends.first);
   const std::span<const uint8_t> last(ends.last);
+  // Only a file that still holds its log counts: one overwritten or cut
+  // since it was added holds nothing of it. The files are read again, as
+  // an erase cannot be undone.
+  const auto firstHeld = [](Statement& candidates) {
+    while (candidates.Step()) {
+      if (FileStillHolds(candidates.Text(0), candidates.Text(1),
+                         static_cast<uint32_t>(candidates.Int(2)))) {
+        return static_cast<uint32_t>(candidates.Int(2));
+      }
+    }
+    return uint32_t{0};
+  };
   Statement whole(db,
-                  "SELECT 1 FROM log_file WHERE first_record = ?1 AND last_record = ?2 "
-                  "AND record_count = ?3 AND (cyc_start IS NULL OR "
-                  "(cyc_start = ?4 AND cyc_blank = ?5)) LIMIT 1");
+                  "SELECT path, record_hash, record_count FROM log_file WHERE first_record = ?1 "
+                  "AND last_record = ?2 AND record_count = ?3 AND (cyc_start IS NULL OR "
+                  "(cyc_start = ?4 AND cyc_blank = ?5))");
   whole.Bind(1, first)
       .Bind(2, last)
       .Bind(3, int64_t{ends.points})
       .Bind(4, int64_t{ends.area.cyc_start})
       .Bind(5, int64_t{ends.area.cyc_blank});
-  if (whole.Step()) {
+  if (firstHeld(whole) > 0) {
     check.downloaded = true;
     return true;
   }
   if (!whole.Done()) return false;
   // An earlier download of the same log, before more was logged.
   Statement earlier(db,
-                    "SELECT MAX(record_count) FROM log_file WHERE first_record = ?1 "
-                    "AND record_count < ?2");
+                    "SELECT path, record_hash, record_count FROM log_file WHERE first_record = ?1 "
+                    "AND record_count < ?2 ORDER BY record_count DESC");
   earlier.Bind(1, first).Bind(2, int64_t{ends.points});
-  if (!earlier.Step()) return false;
-  const int64_t known = earlier.IsNull(0) ? 0 : earlier.Int(0);
-  check.undownloadedPoints = ends.points - static_cast<uint32_t>(known);
+  const uint32_t known = firstHeld(earlier);
+  if (known == 0 && !earlier.Done()) return false;
+  check.undownloadedPoints = ends.points - known;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "library/log_facts.h"
+#include "library/session_identity.h"
 #include "library/session_summary.h"
 #include "logdata/sbp_loader.h"
 
@@ -56,7 +57,7 @@ std::string LibraryFilePath(const std::string& path) {
 }
 
 AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadOrigin* origin,
-                     int64_t nowMs) {
+                     int64_t nowMs, bool readAgain) {
   const std::string path = LibraryFilePath(givenPath);
   AddedFile result;
   FileStamp stamp;
@@ -66,10 +67,10 @@ AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadO
     return result;
   }
   // The quick way for what was added before: no reading, no transaction.
-  if (origin == nullptr) {
+  if (origin == nullptr && !readAgain) {
     const LogLookup byPath = FindLogByPath(db, path);
     if (!byPath.ok) return Failed(db);
-    if (byPath.log && SameStamp(byPath.log->stamp, stamp)) {
+    if (byPath.log && SameStamp(byPath.log->stamp, stamp) && !byPath.log->identifyPending) {
       result.outcome = AddOutcome::kKnown;
       result.logId = byPath.log->id;
       return result;
@@ -90,21 +91,29 @@ AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadO
     return result;
   }
   const LogFacts facts = ReadLogFacts(image.bytes.data(), image.byteCount);
+  const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
 
-  // The analysis is the long part: done before the write lock is taken.
+  // The analysis is the long part: done before the write lock is taken,
+  // unless the log is known and nothing of it is to be computed again.
   std::vector<SessionSummary> sessions;
   bool summarised = false;
   const auto summarise = [&]() {
     if (summarised) return;
-    const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
     sessions = SummariseSessions(records.first, records.count);
     summarised = true;
   };
   {
     const LogLookup known = FindLogByRecords(db, facts.recordHash, facts.recordCount);
     if (!known.ok) return Failed(db);
-    if (!known.log) summarise();
+    if (!known.log || known.log->identifyPending || readAgain) summarise();
   }
+  const auto link = [&](int64_t logId, bool pendingFromFirstSchema) {
+    summarise();
+    return LinkSessions(db, logId, records.first, facts.serialNumber, sessions,
+                        {.piecesWithoutSessionWereForgotten = pendingFromFirstSchema},
+                        result.sessions) &&
+           MarkIdentified(db, logId);
+  };
 
   WriteTransaction transaction(db);
   if (!transaction.Began()) return Failed(db);
@@ -127,25 +136,37 @@ AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadO
       if (byPath.log && !DeleteLog(db, byPath.log->id)) return Failed(db);
       if (!UpdateLogFile(db, log.id, path, stamp)) return Failed(db);
       result.outcome = AddOutcome::kMoved;
+    } else if (byPath.log) {
+      // A copy of a known log written over another known log: no file
+      // holds that other log any more, so its row goes. The copy itself is
+      // known already under its first path.
+      if (!DeleteLog(db, byPath.log->id)) return Failed(db);
+      result.outcome = AddOutcome::kReplaced;
     }
     if (origin != nullptr && !SetDownloadOrigin(db, log.id, *origin)) return Failed(db);
+    if ((log.identifyPending || readAgain) && !link(log.id, log.identifyPending)) {
+      return Failed(db);
+    }
     if (!transaction.Commit()) return Failed(db);
     return result;
   }
 
-  // New records. The file at a known path now holds another log: the old
-  // one's sessions go with it.
+  // New records. The file at a known path now holds another log: its row
+  // takes the new records, and the sails it held are found again in them
+  // (a grown log keeps its sessions' notes and ids); those it no longer
+  // holds, and no other file does, go.
   if (byPath.log) {
-    if (!DeleteLog(db, byPath.log->id)) return Failed(db);
+    result.logId = byPath.log->id;
+    if (!UpdateLogContent(db, result.logId, stamp, facts)) return Failed(db);
+    if (origin != nullptr && !SetDownloadOrigin(db, result.logId, *origin)) return Failed(db);
     result.outcome = AddOutcome::kReplaced;
   } else {
+    result.logId = InsertLog(db, path, stamp, facts, origin, nowMs);
+    if (result.logId == 0) return Failed(db);
     result.outcome = AddOutcome::kAdded;
   }
-  summarise();
-  result.logId = InsertLog(db, path, stamp, facts, sessions, origin, nowMs);
-  if (result.logId == 0) return Failed(db);
+  if (!link(result.logId, false) || !DeleteOrphanSessions(db)) return Failed(db);
   if (!transaction.Commit()) return Failed(db);
-  result.sessions = static_cast<uint32_t>(sessions.size());
   return result;
 }
 

@@ -5,7 +5,8 @@
 // known without being read. Any other file is read and named by its records:
 // a log the library holds under another path that is gone was moved (its
 // path is brought up to date); one whose old path still exists is a copy and
-// is not added twice.
+// is not added twice. The sessions a file holds are linked to the sails the
+// library knows by their content (session_identity.h).
 #pragma once
 
 #include <cstdint>
@@ -31,13 +32,15 @@ enum class AddOutcome {
 struct AddedFile {
   AddOutcome outcome = AddOutcome::kFailed;
   int64_t logId = 0;
-  uint32_t sessions = 0;  // sessions added
+  uint32_t sessions = 0;  // sessions new to the library
   std::string error;      // why it was unreadable or failed
 };
 
 // Adds one file; origin (may be null) records where a download came from.
+// readAgain reads a known file even when it looks unchanged, and computes
+// its sessions' results again (after the result rules changed).
 AddedFile AddLogFile(Database& db, const std::string& path, const DownloadOrigin* origin,
-                     int64_t nowMs);
+                     int64_t nowMs, bool readAgain = false);
 
 // The files to add: files named are taken as they are; folders are searched
 // recursively for files ending in .sbp (any letter case). Paths that name

@@ -7,16 +7,13 @@
 
 namespace zq37::library {
 
-namespace {
-
-bool SameRecords(const KnownLog& log) {
-  const SbpFileImage image = LoadSbpFile(log.path);
+bool FileStillHolds(const std::string& path, const std::string& recordHash,
+                    uint32_t recordCount) {
+  const SbpFileImage image = LoadSbpFile(path);
   if (image.result != kSbpLoadOk) return false;
   const LogFacts facts = ReadLogFacts(image.bytes.data(), image.byteCount);
-  return facts.recordHash == log.recordHash && facts.recordCount == log.recordCount;
+  return facts.recordHash == recordHash && facts.recordCount == recordCount;
 }
-
-}  // namespace
 
 CheckReport CheckLibraryFiles(Database& db, Ui& ui) {
   CheckReport report;
@@ -33,7 +30,7 @@ CheckReport CheckLibraryFiles(Database& db, Ui& ui) {
     if (!StampOf(log.path, stamp)) {
       report.problems.push_back({FileState::kMissing, log.path});
     } else if ((stamp.size != log.stamp.size || stamp.mtimeNs != log.stamp.mtimeNs) &&
-               !SameRecords(log)) {
+               !FileStillHolds(log.path, log.recordHash, log.recordCount)) {
       report.problems.push_back({FileState::kChanged, log.path});
     }
     ui.SetGaugePosition(++done);

@@ -26,6 +26,10 @@ struct CheckReport {
   std::vector<FileProblem> problems;
 };
 
+// Whether the file at path holds exactly these records (read and hashed).
+bool FileStillHolds(const std::string& path, const std::string& recordHash,
+                    uint32_t recordCount);
+
 // A file whose size or time changed is read again; only other records count
 // as a change (a copy that kept its contents does not). The gauge moves one
 // step per file.

@@ -16,6 +16,7 @@ bool OpenLibraryForUser(Ui& ui, const std::string& option, OpenedLibrary& opened
   }
   opened = OpenLibrary(path, NowMs(), check);
   if (!opened.movedAsideNotice.empty()) ui.ShowMessage(opened.movedAsideNotice);
+  if (!opened.updatedNotice.empty()) ui.AppendMemoLine(opened.updatedNotice);
   if (!opened.ok) ui.ShowMessage(opened.error);
   return opened.ok;
 }
@@ -33,8 +34,11 @@ void AddDownloadToLibrary(Ui& ui, const std::string& savedFile, const std::strin
   switch (added.outcome) {
     case AddOutcome::kAdded:
     case AddOutcome::kReplaced:
-      ui.AppendMemoLine("Added to the library: " + std::to_string(added.sessions) +
-                        (added.sessions == 1 ? " session." : " sessions."));
+      // A download again before a clear holds sessions the library knows.
+      ui.AppendMemoLine(added.sessions == 0
+                            ? std::string("Added to the library; its sessions were known already.")
+                            : "Added to the library: " + std::to_string(added.sessions) +
+                                  (added.sessions == 1 ? " session." : " sessions."));
       return;
     case AddOutcome::kKnown:
     case AddOutcome::kMoved:
@@ -54,6 +58,7 @@ int ClearAfterLibraryCheck(Ui& ui, bool quick, const std::string& option) {
   if (path.empty()) return ClearLogAfterCheck(quick, nullptr, "the library has no place (no HOME)");
   OpenedLibrary opened = OpenLibrary(path, NowMs());
   if (!opened.movedAsideNotice.empty()) ui.ShowMessage(opened.movedAsideNotice);
+  if (!opened.updatedNotice.empty()) ui.AppendMemoLine(opened.updatedNotice);
   return ClearLogAfterCheck(quick, opened.ok ? &opened.db : nullptr, opened.error);
 }
 

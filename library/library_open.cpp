@@ -3,12 +3,16 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
 #include "analysis/utc_millis.h"
+#include "library/library_refresh.h"
+#include "library/library_repair.h"
 #include "library/library_schema.h"
 
 namespace zq37::library {
@@ -33,7 +37,17 @@ bool RetryWhileBusy(Database& db, Step step) {
   }
 }
 
-Setup SetUp(Database& db, OpenCheck check, std::string& why) {
+// A file that SQLite would open read-only although it may be written: its
+// header asks for a newer file format than it has (a damaged version byte:
+// 1 or 2 at offset 18 for writing, 19 for reading).
+bool AsksForNewerFormat(const std::string& path) {
+  char header[20] = {};
+  std::ifstream file(path, std::ios::binary);
+  file.read(header, sizeof header);
+  return file.gcount() == sizeof header && (header[18] > 2 || header[19] > 2);
+}
+
+Setup SetUp(Database& db, const std::string& path, OpenCheck check, std::string& why) {
   const auto failed = [&]() {
     why = db.Error();
     return IsDamage(db.LastCode()) ? Setup::kDamaged : Setup::kFailed;
@@ -41,24 +55,24 @@ Setup SetUp(Database& db, OpenCheck check, std::string& why) {
   // Before anything that may wait for another program's lock.
   if (sqlite3_busy_timeout(db.Handle(), kBusyTimeoutMs) != SQLITE_OK) return failed();
   if (!db.Execute("PRAGMA foreign_keys = ON")) return failed();
-  // The first read of the file: a file that is no database fails here, and
-  // a damaged one either fails or has its faults listed.
-  std::string faults;
-  if (check == OpenCheck::kFull) {
-    Statement quickCheck(db, "PRAGMA quick_check(3)");
-    while (quickCheck.Step()) {
-      // A row can hold several lines, the first naming the database.
-      std::istringstream lines(quickCheck.Text(0));
-      for (std::string line; std::getline(lines, line);) {
-        if (line == "ok" || line.rfind("*** ", 0) == 0) continue;
-        faults += (faults.empty() ? "" : "; ") + line;
-      }
-    }
-    if (!quickCheck.Done()) return failed();
-  }
-  if (!faults.empty()) {
-    why = "SQLite's integrity check found: " + faults;
+  if (AsksForNewerFormat(path)) {
+    why = "its header names a file format this program cannot write";
     return Setup::kDamaged;
+  }
+  // The first read of the file: a damaged one either fails or has its
+  // faults listed. The full check compares every index with its table (the
+  // quick one does not): a stale index answers queries with wrong rows.
+  if (check == OpenCheck::kFull) {
+    Statement integrity(db, "PRAGMA integrity_check(3)");
+    std::string faults;
+    while (integrity.Step()) {
+      if (integrity.Text(0) != "ok") faults += integrity.Text(0);
+    }
+    if (!integrity.Done()) return failed();
+    if (!faults.empty()) {
+      why = "SQLite's integrity check found faults";
+      return Setup::kDamaged;
+    }
   }
   std::string mode;
   if (!RetryWhileBusy(db, [&] { return db.QueryText("PRAGMA journal_mode = WAL", mode); })) {
@@ -75,7 +89,9 @@ Setup SetUp(Database& db, OpenCheck check, std::string& why) {
   });
   switch (schema) {
     case SchemaStatus::kReady:
-      return Setup::kReady;
+      if (SchemaReadable(db)) return Setup::kReady;
+      why = "its table definitions are damaged";
+      return Setup::kDamaged;
     case SchemaStatus::kTooNew:
       why = "it was made by a newer zq37 (schema " + std::to_string(version) +
             "; this one knows up to " + std::to_string(kSchemaVersion) +
@@ -84,24 +100,27 @@ Setup SetUp(Database& db, OpenCheck check, std::string& why) {
     case SchemaStatus::kFailed:
       break;
   }
+  // A schema that cannot be brought up to date although it is ours ("table
+  // already exists": a damaged schema cookie or version) is damage too.
+  if (db.LastCode() == SQLITE_ERROR) {
+    why = "its schema is damaged";
+    return Setup::kDamaged;
+  }
   return failed();
 }
 
-// Moves the file and its write-ahead log aside; the shared-memory index
-// belongs to no file once they are gone.
-bool MoveAside(const std::string& path, const std::string& aside, std::string& error) {
-  std::error_code ec;
-  fs::rename(path, aside, ec);
-  if (ec) {
-    error = "it could not be moved aside as " + aside + ": " + ec.message();
-    return false;
-  }
-  if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", aside + "-wal", ec);
-  fs::remove(path + "-shm", ec);
-  return true;
-}
-
 }  // namespace
+
+bool LooksLikeSqliteFile(const std::string& path) {
+  // The 16 bytes every SQLite database file begins with.
+  static constexpr char kMagic[16] = "SQLite format 3";
+  std::error_code ec;
+  if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return true;
+  char head[sizeof kMagic] = {};
+  std::ifstream file(path, std::ios::binary);
+  file.read(head, sizeof head);
+  return file.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+}
 
 bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
@@ -132,10 +151,17 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck chec
                     ec.message() + ".";
     return library;
   }
+  std::error_code kind;
+  if (fs::is_directory(path, kind) || !LooksLikeSqliteFile(path)) {
+    library.notALibrary = true;
+    library.error = path + " is not a session library; it was left as it is. Name the "
+                    "library's own file with --library, or leave the option out.";
+    return library;
+  }
   std::string why;
   Setup setup = Setup::kFailed;
   if (library.db.Open(path, true)) {
-    setup = SetUp(library.db, check, why);
+    setup = SetUp(library.db, path, check, why);
   } else {
     why = library.db.Error();
     if (IsDamage(library.db.LastCode())) setup = Setup::kDamaged;
@@ -143,16 +169,23 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck chec
   if (setup == Setup::kDamaged) {
     library.db.Close();
     const std::string aside = path + ".damaged-" + CompactUtcStamp(nowMs);
-    if (!MoveAside(path, aside, library.error)) {
-      library.error = "The library " + path + " is damaged (" + why + ") and " + library.error + ".";
-      return library;
+    const RepairReport repair = RepairLibrary(path, aside);
+    if (repair.repaired) {
+      library.movedAsideNotice = repair.line;
+    } else {
+      // Nothing to keep: set aside whole, and a new library started.
+      if (!MoveAside(path, aside, library.error)) {
+        library.error = "The library " + path + " is damaged (" + why + ") and " +
+                        library.error + ".";
+        return library;
+      }
+      library.movedAsideNotice = "The library " + path + " was damaged (" + why +
+                                 ") and nothing of it could be read; it was moved aside as " +
+                                 aside + " and a new one was started: add your log folders "
+                                 "to it again.";
     }
-    library.movedAsideNotice = "The library " + path + " was damaged (" + why +
-                               ") and was moved aside as " + aside +
-                               "; a new one was started: fill it again with "
-                               "'zq37 library add FOLDER'.";
     if (library.db.Open(path, true)) {
-      setup = SetUp(library.db, check, why);
+      setup = SetUp(library.db, path, check, why);
     } else {
       why = library.db.Error();
     }
@@ -160,6 +193,12 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck chec
   if (setup != Setup::kReady) {
     library.db.Close();
     if (library.error.empty()) library.error = "The library " + path + " cannot be used: " + why + ".";
+    return library;
+  }
+  if (!BringResultsUpToDate(library.db, nowMs, library.updatedNotice)) {
+    library.error = "The library " + path + " cannot be brought up to date: " +
+                    library.db.Error() + ".";
+    library.db.Close();
     return library;
   }
   library.ok = true;

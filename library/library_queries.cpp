@@ -16,17 +16,25 @@ void BindFilter(Statement& s, const SessionFilter& f) {
   if (f.serialNumber) s.Bind(3, *f.serialNumber);
 }
 
+// Each session is shown with the file that holds most of it (the earliest
+// added among equals); forgotten sessions are not shown.
+constexpr const char* kSessionFile =
+    " FROM session s JOIN session_file f ON f.log_id = (SELECT g.log_id FROM session_file g "
+    "WHERE g.session_id = s.id ORDER BY g.records DESC, g.log_id LIMIT 1) "
+    "AND f.session_id = s.id JOIN log_file l ON l.id = f.log_id";
+
 constexpr const char* kFilterWhere =
-    " WHERE s.start_ms >= ?1 AND s.start_ms <= ?2 AND (?3 IS NULL OR l.serial_number = ?3)";
+    " WHERE s.forgotten = 0 AND s.start_ms >= ?1 AND s.start_ms <= ?2 AND "
+    "(?3 IS NULL OR l.serial_number = ?3)";
 
 }  // namespace
 
 bool ListSessions(Database& db, const SessionFilter& filter, std::vector<SessionRow>& rows) {
   Statement sessions(db, (std::string("SELECT s.id, s.start_ms, s.end_ms, s.points, "
                                       "s.distance_m, s.min_lat, s.max_lat, s.min_lon, s.max_lon, "
-                                      "s.note, l.path, s.piece, l.serial_number, l.user_name "
-                                      "FROM session s JOIN log_file l ON l.id = s.log_id") +
-                          kFilterWhere + " ORDER BY s.start_ms DESC, s.id DESC")
+                                      "s.note, l.path, f.piece, l.serial_number, l.user_name, "
+                                      "l.size, l.mtime_ns") +
+                          kSessionFile + kFilterWhere + " ORDER BY s.start_ms DESC, s.id DESC")
                              .c_str());
   BindFilter(sessions, filter);
   std::unordered_map<int64_t, size_t> index;
@@ -46,6 +54,8 @@ bool ListSessions(Database& db, const SessionFilter& filter, std::vector<Session
     row.piece = static_cast<uint32_t>(sessions.Int(11));
     if (!sessions.IsNull(12)) row.serialNumber = sessions.Int(12);
     if (!sessions.IsNull(13)) row.userName = sessions.Text(13);
+    row.fileSize = static_cast<uint64_t>(sessions.Int(14));
+    row.fileMtimeNs = sessions.Int(15);
     index.emplace(row.id, rows.size());
     rows.push_back(std::move(row));
   }
@@ -53,9 +63,8 @@ bool ListSessions(Database& db, const SessionFilter& filter, std::vector<Session
 
   Statement results(db, (std::string("SELECT r.session_id, r.kind, r.speed, r.distance_m, "
                                      "r.start_ms, r.end_ms FROM result r "
-                                     "JOIN session s ON s.id = r.session_id "
-                                     "JOIN log_file l ON l.id = s.log_id") +
-                         kFilterWhere)
+                                     "WHERE r.session_id IN (SELECT s.id") +
+                         kSessionFile + kFilterWhere + ")")
                             .c_str());
   BindFilter(results, filter);
   while (results.Step()) {
@@ -83,7 +92,8 @@ bool BestResults(Database& db, std::optional<int> year, std::vector<BestRow>& ro
   constexpr const char* kSelect =
       "SELECT r.speed, r.distance_m, r.start_ms, r.end_ms, s.id, s.start_ms, s.note "
       "FROM result r JOIN session s ON s.id = r.session_id "
-      "WHERE r.kind = ?1 AND s.start_ms >= ?2 AND s.start_ms <= ?3 ";
+      "WHERE r.kind = ?1 AND s.forgotten = 0 AND s.start_ms >= ?2 AND s.start_ms <= ?3 "
+      "AND EXISTS (SELECT 1 FROM session_file f WHERE f.session_id = s.id) ";
   Statement fastest(db, (std::string(kSelect) + "ORDER BY r.speed DESC, r.start_ms LIMIT 1").c_str());
   Statement longest(db,
                     (std::string(kSelect) + "ORDER BY r.distance_m DESC, r.start_ms LIMIT 1").c_str());

@@ -28,8 +28,10 @@ struct SessionRow {
   double distance = 0;  // metres
   int32_t minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
   std::string note;
-  std::string path;  // the log file
+  std::string path;  // the log file that holds most of it
   uint32_t piece = 0;
+  uint64_t fileSize = 0;  // the file's size and modification time when added
+  int64_t fileMtimeNs = 0;
   std::optional<int64_t> serialNumber;
   std::optional<std::string> userName;
   std::map<std::string, ResultWindow> results;  // by kind; absent ones missing

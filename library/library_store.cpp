@@ -7,7 +7,7 @@ namespace zq37::library {
 namespace {
 
 constexpr const char* kLogColumns =
-    "SELECT id, path, size, mtime_ns, record_hash, record_count FROM log_file ";
+    "SELECT id, path, size, mtime_ns, record_hash, record_count, identify_pending FROM log_file ";
 
 KnownLog ReadKnownLog(const Statement& row) {
   KnownLog log;
@@ -17,6 +17,7 @@ KnownLog ReadKnownLog(const Statement& row) {
   log.stamp.mtimeNs = row.Int(3);
   log.recordHash = row.Text(4);
   log.recordCount = static_cast<uint32_t>(row.Int(5));
+  log.identifyPending = row.Int(6) != 0;
   return log;
 }
 
@@ -38,34 +39,6 @@ void BindOptionalBlob(Statement& s, int index, const std::vector<uint8_t>& bytes
   }
 }
 
-bool InsertSession(Database& db, Statement& insertSession, Statement& insertResult,
-                   int64_t logId, const SessionSummary& s) {
-  insertSession.Reset();
-  insertSession.Bind(1, logId)
-      .Bind(2, int64_t{s.piece})
-      .Bind(3, s.startMs)
-      .Bind(4, s.endMs)
-      .Bind(5, int64_t{s.points})
-      .Bind(6, s.distance)
-      .Bind(7, int64_t{s.minLat})
-      .Bind(8, int64_t{s.maxLat})
-      .Bind(9, int64_t{s.minLon})
-      .Bind(10, int64_t{s.maxLon});
-  if (!insertSession.Run()) return false;
-  const int64_t sessionId = db.LastInsertId();
-  for (const StoredResult& r : s.results) {
-    insertResult.Reset();
-    insertResult.Bind(1, sessionId)
-        .Bind(2, std::string_view(r.kind))
-        .Bind(3, r.window.speed)
-        .Bind(4, r.window.distance)
-        .Bind(5, r.window.startMs)
-        .Bind(6, r.window.endMs);
-    if (!insertResult.Run()) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 LogLookup FindLogByPath(Database& db, const std::string& path) {
@@ -82,8 +55,7 @@ LogLookup FindLogByRecords(Database& db, const std::string& recordHash, uint32_t
 }
 
 int64_t InsertLog(Database& db, const std::string& path, const FileStamp& stamp,
-                  const LogFacts& facts, const std::vector<SessionSummary>& sessions,
-                  const DownloadOrigin* origin, int64_t addedMs) {
+                  const LogFacts& facts, const DownloadOrigin* origin, int64_t addedMs) {
   Statement insertLog(db,
                       "INSERT INTO log_file(path, size, mtime_ns, record_hash, record_count, "
                       "serial_number, user_name, first_record, last_record, cyc_start, "
@@ -105,18 +77,28 @@ int64_t InsertLog(Database& db, const std::string& path, const FileStamp& stamp,
         .Bind(12, origin->downloadedMs);
   }
   if (!insertLog.Run()) return 0;
-  const int64_t logId = db.LastInsertId();
-  Statement insertSession(db,
-                          "INSERT INTO session(log_id, piece, start_ms, end_ms, points, "
-                          "distance_m, min_lat, max_lat, min_lon, max_lon) "
-                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-  Statement insertResult(db,
-                         "INSERT INTO result(session_id, kind, speed, distance_m, start_ms, "
-                         "end_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-  for (const SessionSummary& s : sessions) {
-    if (!InsertSession(db, insertSession, insertResult, logId, s)) return 0;
-  }
-  return logId;
+  return db.LastInsertId();
+}
+
+bool UpdateLogContent(Database& db, int64_t logId, const FileStamp& stamp, const LogFacts& facts) {
+  Statement update(db,
+                   "UPDATE log_file SET size = ?2, mtime_ns = ?3, record_hash = ?4, "
+                   "record_count = ?5, serial_number = ?6, user_name = ?7, first_record = ?8, "
+                   "last_record = ?9, cyc_start = NULL, cyc_blank = NULL, downloaded_ms = NULL, "
+                   "identify_pending = 0 WHERE id = ?1");
+  update.Bind(1, logId)
+      .Bind(2, static_cast<int64_t>(stamp.size))
+      .Bind(3, stamp.mtimeNs)
+      .Bind(4, std::string_view(facts.recordHash))
+      .Bind(5, int64_t{facts.recordCount});
+  if (facts.serialNumber) update.Bind(6, *facts.serialNumber);
+  if (facts.userName) update.Bind(7, std::string_view(*facts.userName));
+  BindOptionalBlob(update, 8, facts.firstRecord);
+  BindOptionalBlob(update, 9, facts.lastRecord);
+  if (!update.Run()) return false;
+  Statement unlink(db, "DELETE FROM session_file WHERE log_id = ?1");
+  unlink.Bind(1, logId);
+  return unlink.Run();
 }
 
 bool UpdateLogFile(Database& db, int64_t logId, const std::string& path, const FileStamp& stamp) {
@@ -139,26 +121,48 @@ bool SetDownloadOrigin(Database& db, int64_t logId, const DownloadOrigin& origin
   return update.Run();
 }
 
+bool MarkIdentified(Database& db, int64_t logId) {
+  Statement update(db, "UPDATE log_file SET identify_pending = 0 WHERE id = ?1");
+  update.Bind(1, logId);
+  return update.Run();
+}
+
 bool DeleteLog(Database& db, int64_t logId) {
   Statement remove(db, "DELETE FROM log_file WHERE id = ?1");
   remove.Bind(1, logId);
-  return remove.Run();
+  return remove.Run() && DeleteOrphanSessions(db);
+}
+
+bool DeleteOrphanSessions(Database& db) {
+  return db.Execute(
+      "DELETE FROM session WHERE forgotten = 0 AND note = '' AND NOT EXISTS "
+      "(SELECT 1 FROM session_file f WHERE f.session_id = session.id)");
 }
 
 bool SetSessionNote(Database& db, int64_t sessionId, const std::string& note, int& changed) {
-  Statement update(db, "UPDATE session SET note = ?2 WHERE id = ?1");
+  Statement update(db, "UPDATE session SET note = ?2 WHERE id = ?1 AND forgotten = 0");
   update.Bind(1, sessionId).Bind(2, std::string_view(note));
   if (!update.Run()) return false;
   changed = db.Changes();
   return true;
 }
 
-bool DeleteSession(Database& db, int64_t sessionId, int& changed) {
-  Statement remove(db, "DELETE FROM session WHERE id = ?1");
-  remove.Bind(1, sessionId);
-  if (!remove.Run()) return false;
+bool ForgetSession(Database& db, int64_t sessionId, int& changed) {
+  Statement forget(db, "UPDATE session SET forgotten = 1 WHERE id = ?1 AND forgotten = 0");
+  forget.Bind(1, sessionId);
+  if (!forget.Run()) return false;
   changed = db.Changes();
   return true;
+}
+
+bool ReadResultRules(Database& db, int64_t& version) {
+  return db.QueryInt("SELECT value FROM library_state WHERE name = 'result_rules'", version);
+}
+
+bool WriteResultRules(Database& db, int64_t version) {
+  Statement write(db, "UPDATE library_state SET value = ?1 WHERE name = 'result_rules'");
+  write.Bind(1, version);
+  return write.Run();
 }
 
 bool AllLogs(Database& db, std::vector<KnownLog>& logs) {

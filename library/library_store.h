@@ -1,7 +1,8 @@
-// Rows of the library: finding a log by its path or by its records, adding
-// one with its sessions and results, and the small changes the user asks for
-// (a note, forgetting). Each changing call is meant to run inside one
-// WriteTransaction of the caller.
+// Rows of the library's files: finding a log by its path or by its records,
+// adding and changing one, and the small changes the user asks for (a note,
+// forgetting). The sessions a file holds are linked by session_identity.h.
+// Each changing call is meant to run inside one WriteTransaction of the
+// caller.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,9 @@ struct KnownLog {
   FileStamp stamp;
   std::string recordHash;
   uint32_t recordCount = 0;
+  // Added by a library of the first schema, whose sessions are not yet
+  // known by their content: the file must be read again.
+  bool identifyPending = false;
 };
 
 // nullopt with found == false when there is no such log; ok is false when
@@ -45,17 +49,33 @@ struct LogLookup {
 LogLookup FindLogByPath(Database& db, const std::string& path);
 LogLookup FindLogByRecords(Database& db, const std::string& recordHash, uint32_t recordCount);
 
-// Adds the log and its sessions; the new log's id, or 0 on failure.
+// Adds the log's row (its sessions are linked apart); the new id, or 0 on
+// failure.
 int64_t InsertLog(Database& db, const std::string& path, const FileStamp& stamp,
-                  const LogFacts& facts, const std::vector<SessionSummary>& sessions,
-                  const DownloadOrigin* origin, int64_t addedMs);
+                  const LogFacts& facts, const DownloadOrigin* origin, int64_t addedMs);
 bool UpdateLogFile(Database& db, int64_t logId, const std::string& path, const FileStamp& stamp);
+// The file at a known path now holds other records: the row takes them, and
+// loses its links to sessions (linked again from the new records).
+bool UpdateLogContent(Database& db, int64_t logId, const FileStamp& stamp, const LogFacts& facts);
 bool SetDownloadOrigin(Database& db, int64_t logId, const DownloadOrigin& origin);
+// The file's sessions are linked by their content.
+bool MarkIdentified(Database& db, int64_t logId);
+// The file's row goes, and the sessions no other file holds go with it; a
+// forgotten session stays, so that it stays forgotten, and so does one with
+// a note (unlisted until a file brings the sail back).
 bool DeleteLog(Database& db, int64_t logId);
+bool DeleteOrphanSessions(Database& db);
 
-// False with changed == 0 when there is no such session.
+// False on failure; changed == 0 when there is no such session (a
+// forgotten one counts as none).
 bool SetSessionNote(Database& db, int64_t sessionId, const std::string& note, int& changed);
-bool DeleteSession(Database& db, int64_t sessionId, int& changed);
+// Marks the session forgotten: no list or best shows it, and no file
+// brings it back.
+bool ForgetSession(Database& db, int64_t sessionId, int& changed);
+
+// The version of the result rules the whole library was last brought up to.
+bool ReadResultRules(Database& db, int64_t& version);
+bool WriteResultRules(Database& db, int64_t version);
 
 // Every log file the library knows, for the check.
 bool AllLogs(Database& db, std::vector<KnownLog>& logs);

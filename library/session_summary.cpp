@@ -78,7 +78,10 @@ std::vector<SessionSummary> SummariseSessions(const uint8_t* records, uint32_t c
   const std::vector<uint32_t> bounds = PieceBounds(records, count);
   for (uint32_t piece = 0; piece + 1 < bounds.size(); ++piece) {
     const analysis::SpeedAnalysis a = AnalysePiece(records, bounds[piece], bounds[piece + 1]);
-    if (!a.log.samples.empty()) sessions.push_back(Summarise(a, piece));
+    if (a.log.samples.empty()) continue;
+    sessions.push_back(Summarise(a, piece));
+    sessions.back().begin = bounds[piece];
+    sessions.back().end = bounds[piece + 1];
   }
   return sessions;
 }

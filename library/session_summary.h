@@ -25,6 +25,7 @@ struct StoredResult {
 
 struct SessionSummary {
   uint32_t piece = 0;  // the piece's number, as in FILE_X000.SBP
+  uint32_t begin = 0, end = 0;  // the piece's records, [begin, end) of the log
   int64_t startMs = 0;  // first and last usable fix, milliseconds since 1970 UTC
   int64_t endMs = 0;
   uint32_t points = 0;  // the fixes the analysis used

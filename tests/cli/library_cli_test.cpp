@@ -137,12 +137,14 @@ TEST(Zq37Library, ActionsAnswerAndMistakesAreReported) {
 
   EXPECT_EQ(Zq37("library forget 2" + library).status, 0);
   EXPECT_EQ(ids(""), "1 ");
-  // A forgotten session stays forgotten; a forgotten file comes back.
+  // A forgotten session stays forgotten; a forgotten file comes back, but
+  // not the sail that was forgotten.
   ASSERT_EQ(Zq37("library add ." + library, folder.Path()).status, 0);
   EXPECT_EQ(ids(""), "1 ");
   EXPECT_EQ(Zq37("library forget b.sbp" + library, folder.Path()).status, 0);
   EXPECT_EQ(Zq37("library add ." + library, folder.Path()).out,
-            "Added 1 log (1 session); 1 known, 0 moved, 0 not SBP logs, 0 unreadable.\n");
+            "Added 1 log (0 sessions); 1 known, 0 moved, 0 not SBP logs, 0 unreadable.\n");
+  EXPECT_EQ(ids(""), "1 ");
 
   fs::remove(folder.Path() / "a.sbp");
   const CliRun check = Zq37("library check" + library);
@@ -167,14 +169,97 @@ TEST(Zq37Library, ActionsAnswerAndMistakesAreReported) {
     EXPECT_EQ(run.status, c.status) << c.args;
     EXPECT_TRUE(Has(run.err, c.says)) << c.args << ": " << run.err;
   }
+}
 
-  // A library that is no database: set aside, said once, a new one used.
-  std::ofstream(folder.Library(), std::ios::trunc) << "scribbles";
-  const CliRun fresh = Zq37("library list --csv" + library);
-  EXPECT_EQ(fresh.status, 0);
-  EXPECT_TRUE(Has(fresh.err, "was moved aside as " + folder.Library() + ".damaged-")) << fresh.err;
-  EXPECT_TRUE(Has(fresh.err, "'zq37 library add FOLDER'")) << fresh.err;
-  EXPECT_EQ(Csv(fresh.out).size(), 0u);
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Zq37Library, AFileThatIsNoLibraryIsRefusedAndLeftAsItIs) {
+  LibraryFolder folder;
+  SyntheticSession s(1, 20);
+  s.Sail(300, 20, 0);
+  const std::string log = folder.WriteLog("aug.sbp", s);
+  std::ofstream(folder.Path() / "notes.txt") << "Leucate, 14 knots, north-west.\n";
+  for (const char* run : {"library list --library aug.sbp", "library check --library notes.txt",
+                          "library add aug.sbp --library notes.txt"}) {
+    const std::string before = FileBytes(folder.Path() / "aug.sbp") +
+                               FileBytes(folder.Path() / "notes.txt");
+    const CliRun refused = Zq37(run, folder.Path());
+    EXPECT_EQ(refused.status, 2) << run;
+    EXPECT_TRUE(Has(refused.err, "is not a session library")) << run << ": " << refused.err;
+    EXPECT_EQ(FileBytes(folder.Path() / "aug.sbp") + FileBytes(folder.Path() / "notes.txt"),
+              before)
+        << run;
+  }
+  for (const auto& entry : fs::directory_iterator(folder.Path())) {
+    EXPECT_FALSE(Has(entry.path().filename().string(), "damaged")) << entry.path();
+  }
+}
+
+TEST(Zq37Library, ForgettingACopyNeverAddedForgetsNothing) {
+  LibraryFolder folder;
+  SyntheticSession s(1, 20);
+  s.Sail(300, 20, 0);
+  folder.WriteLog("june.sbp", s);
+  const std::string library = " --library " + folder.Library();
+  ASSERT_EQ(Zq37("library add june.sbp" + library, folder.Path()).status, 0);
+  ASSERT_EQ(Zq37("library note 1 Almanarre" + library).status, 0);
+  fs::copy_file(folder.Path() / "june.sbp", folder.Path() / "june-copy.sbp");
+  const CliRun forget = Zq37("library forget june-copy.sbp" + library, folder.Path());
+  EXPECT_EQ(forget.status, 1);
+  EXPECT_TRUE(Has(forget.err, "june-copy.sbp is not in the library.")) << forget.err;
+  const auto rows = Csv(Zq37("library list --csv" + library).out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("note"), "Almanarre");
+  EXPECT_EQ(rows[0].at("file"), (folder.Path() / "june.sbp").string());
+}
+
+TEST(Zq37Library, OptionsOfAnotherActionAreWrongUsageAndAnEmptyYearIsNamed) {
+  LibraryFolder folder;
+  SyntheticSession s(1, 20);  // 2024
+  s.Sail(300, 20, 0);
+  folder.WriteLog("a.sbp", s);
+  const std::string library = " --library " + folder.Library();
+  ASSERT_EQ(Zq37("library add a.sbp" + library, folder.Path()).status, 0);
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  for (const Case& c : {Case{"library list --year 2024", "library list does not take --year"},
+                        Case{"library best --from 2024-01-01", "library best does not take --from"},
+                        Case{"library best --serial 4", "library best does not take --serial"},
+                        Case{"library check --csv", "library check does not take --csv"},
+                        Case{"library note 1 x --to 2024-01-01", "library note does not take --to"},
+                        Case{"library add a.sbp --kmh", "library add does not take --kmh"}}) {
+    const CliRun run = Zq37(c.args + library, folder.Path());
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_TRUE(Has(run.err, c.says)) << c.args << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
+  }
+  const CliRun empty = Zq37("library best --year 2023" + library);
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_TRUE(Has(empty.out, "No results in 2023.\n")) << empty.out;
+}
+
+TEST(Zq37Library, ACheckThatFindsTheLibraryDamagedFailsAndSaysSo) {
+  LibraryFolder folder;
+  SyntheticSession s(1, 20);
+  s.Sail(300, 20, 0);
+  folder.WriteLog("a.sbp", s);
+  const std::string library = " --library " + folder.Library();
+  ASSERT_EQ(Zq37("library add a.sbp" + library, folder.Path()).status, 0);
+  // The cells of page 2 point past the page.
+  {
+    std::fstream file(folder.Library(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096 + 8);
+    file << std::string(40, '\xff');
+  }
+  const CliRun check = Zq37("library check" + library);
+  EXPECT_EQ(check.status, 1) << check.out << check.err;
+  EXPECT_TRUE(Has(check.out, "damaged")) << check.out;
+  EXPECT_FALSE(Has(check.out, "0 missing or changed")) << check.out;
 }
 
 TEST(Zq37Library, EveryDownloadIsAddedUnlessNoLibrary) {

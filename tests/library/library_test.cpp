@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "library/clear_check.h"
 #include "library/library_add.h"
+#include "library/library_check.h"
 #include "library/library_open.h"
 #include "library/library_queries.h"
 #include "library/library_store.h"
@@ -139,52 +141,119 @@ TEST(Library, BestIsTheFastestOfEachResultAcrossLogsAndYears) {
   EXPECT_TRUE(best(2023).empty());
 }
 
-TEST(Library, ADamagedFileIsMovedAsideAndANewLibraryStarted) {
-  enum class Damage { kText, kCutShort, kPageGarbled };
+// Writes bytes into the closed library file at offset.
+void Overwrite(const std::string& file, std::streamoff offset, const std::string& bytes) {
+  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+  out.seekp(offset);
+  out << bytes;
+}
+
+// The first page of a table or index, counted from 1.
+int64_t RootPage(const std::string& library, const char* name) {
+  zq37::library::Database db;
+  EXPECT_TRUE(db.Open(library, false));
+  zq37::library::Statement query(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1");
+  query.Bind(1, std::string_view(name));
+  EXPECT_TRUE(query.Step()) << name;
+  return query.Int(0);
+}
+
+TEST(Library, ADamagedLibraryIsRepairedKeepingEveryReadableNoteForgottenMarkAndFile) {
+  constexpr int64_t kPage = 4096;
+  enum class Damage { kIndexPage, kResultPage, kTableDefinition, kVersionByte, kSchemaVersion };
   struct Case {
     const char* name;
     Damage damage;
+    const char* says;
   };
-  for (const Case c : {Case{"not a database", Damage::kText},
-                       Case{"cut short (fails to read)", Damage::kCutShort},
-                       Case{"an index page garbled (fails the check)", Damage::kPageGarbled}}) {
+  for (const Case c :
+       {Case{"an index page garbled", Damage::kIndexPage, "they were rebuilt"},
+        Case{"a data page of results garbled", Damage::kResultPage, "repaired"},
+        Case{"a column renamed in a table definition", Damage::kTableDefinition, "repaired"},
+        Case{"the file format's version byte raised", Damage::kVersionByte, "repaired"},
+        Case{"the schema's version lost", Damage::kSchemaVersion, "they were rebuilt"}}) {
     LibraryFolder folder;
-    if (c.damage == Damage::kText) {
-      std::ofstream(folder.Library()) << "These are my notes, not a library.\n";
-    } else {
-      {
-        OpenedLibrary library = Open(folder);
-        folder.WriteLog("a.sbp", Sailing(20));
-        Add(library, {folder.Path().string()});
-      }  // closed: everything is in the file, no write-ahead log is left
-      if (c.damage == Damage::kCutShort) {
-        fs::resize_file(folder.Library(), fs::file_size(folder.Library()) - 4096);
-      } else {
-        // The cells of page 3 (the index of the log files' paths) point
-        // past the page.
-        std::fstream file(folder.Library(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(2 * 4096 + 8);
-        file << std::string(40, '\xff');
+    std::map<int64_t, std::string> notes;
+    {
+      OpenedLibrary library = Open(folder);
+      for (int day = 0; day < 8; ++day) {
+        folder.WriteLog("log" + std::to_string(day) + ".sbp", Sailing(18 + day, day * 86400));
       }
+      Add(library, {folder.Path().string()});
+      int changed = 0;
+      for (const auto& row : List(library)) {
+        if (row.id % 3 == 0) {
+          ASSERT_TRUE(zq37::library::ForgetSession(library.db, row.id, changed));
+        } else {
+          notes[row.id] = "spot " + std::to_string(row.id);
+          ASSERT_TRUE(zq37::library::SetSessionNote(library.db, row.id, notes[row.id], changed));
+        }
+      }
+    }  // closed: everything is in the file
+    const std::string file = folder.Library();
+    switch (c.damage) {
+      case Damage::kIndexPage:
+        Overwrite(file, (RootPage(file, "session_start") - 1) * kPage + 8, std::string(40, '\xff'));
+        break;
+      case Damage::kResultPage:
+        Overwrite(file, (RootPage(file, "result") - 1) * kPage + 8, std::string(200, '\x5a'));
+        break;
+      case Damage::kTableDefinition: {
+        zq37::library::Database db;
+        ASSERT_TRUE(db.Open(file, false));
+        ASSERT_TRUE(db.Execute("PRAGMA writable_schema = ON"));
+        ASSERT_TRUE(db.Execute("UPDATE sqlite_master SET sql = replace(sql, 'distance_m', "
+                               "'distanse_m') WHERE name = 'result'"));
+        break;
+      }
+      case Damage::kVersionByte:
+        Overwrite(file, 18, "\x03");  // SQLite then opens it read-only
+        break;
+      case Damage::kSchemaVersion:
+        Overwrite(file, 60, std::string(4, '\0'));
+        break;
     }
-    const std::string damaged = [&] {
-      std::ifstream in(folder.Library(), std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
 
-    OpenedLibrary library = zq37::library::OpenLibrary(folder.Library(), kNow);
+    OpenedLibrary library = zq37::library::OpenLibrary(file, kNow);
     ASSERT_TRUE(library.ok) << c.name << ": " << library.error;
-    const std::string aside = folder.Library() + ".damaged-20260921T141320Z";
-    EXPECT_NE(library.movedAsideNotice.find("moved aside as " + aside), std::string::npos)
+    EXPECT_NE(library.movedAsideNotice.find(c.says), std::string::npos)
         << c.name << ": " << library.movedAsideNotice;
-    EXPECT_NE(library.movedAsideNotice.find("zq37 library add FOLDER"), std::string::npos);
-    std::ifstream in(aside, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c.name;
-    EXPECT_TRUE(List(library).empty());
-    folder.WriteLog("b.sbp", Sailing(21));
-    EXPECT_EQ(Add(library, {folder.Path().string()}).added, c.damage == Damage::kText ? 1u : 2u)
-        << c.name;
+    // In words of the library, for a window's box too.
+    EXPECT_EQ(library.movedAsideNotice.find("page"), std::string::npos) << c.name;
+    EXPECT_EQ(library.movedAsideNotice.find("zq37 "), std::string::npos) << c.name;
+    std::map<int64_t, std::string> kept;
+    for (const auto& row : List(library)) {
+      kept[row.id] = row.note;
+      EXPECT_FALSE(row.results.empty()) << c.name << ": results computed again";
+    }
+    EXPECT_EQ(kept, notes) << c.name;
+    std::vector<zq37::library::KnownLog> logs;
+    ASSERT_TRUE(zq37::library::AllLogs(library.db, logs));
+    EXPECT_EQ(logs.size(), 8u) << c.name;
+    // The forgotten ones stay forgotten, the ids stay.
+    const AddCounts again = Add(library, {folder.Path().string()});
+    EXPECT_EQ(again.sessions, 0u) << c.name;
+    EXPECT_EQ(List(library).size(), notes.size()) << c.name;
   }
+}
+
+TEST(Library, ALibraryWithNothingReadableIsMovedAsideAndANewOneStarted) {
+  LibraryFolder folder;
+  {
+    OpenedLibrary library = Open(folder);
+    folder.WriteLog("a.sbp", Sailing(20));
+    Add(library, {folder.Path().string()});
+  }
+  // Every page after the header's garbled.
+  Overwrite(folder.Library(), 100, std::string(fs::file_size(folder.Library()) - 100, '\x5a'));
+  OpenedLibrary library = zq37::library::OpenLibrary(folder.Library(), kNow);
+  ASSERT_TRUE(library.ok) << library.error;
+  const std::string aside = folder.Library() + ".damaged-20260921T141320Z";
+  EXPECT_NE(library.movedAsideNotice.find("moved aside as " + aside), std::string::npos)
+      << library.movedAsideNotice;
+  EXPECT_TRUE(fs::exists(aside));
+  EXPECT_TRUE(List(library).empty());
+  EXPECT_EQ(Add(library, {folder.Path().string()}).added, 1u);
 }
 
 TEST(Library, TheWatchsLogCountsAsDownloadedOnlyWhenAFileHoldsItWhole) {
@@ -230,6 +299,60 @@ TEST(Library, TheWatchsLogCountsAsDownloadedOnlyWhenAFileHoldsItWhole) {
     EXPECT_EQ(check.downloaded, c.downloaded) << c.name;
     EXPECT_EQ(check.undownloadedPoints, c.undownloaded) << c.name;
   }
+}
+
+zq37::library::WatchLogEnds EndsOf(const SyntheticSession& session) {
+  const std::vector<uint8_t> bytes = session.Bytes();
+  zq37::library::WatchLogEnds ends;
+  ends.points = static_cast<uint32_t>(bytes.size() / 32);
+  ends.area.cyc_start = 0x10000;
+  ends.area.cyc_blank = 0x10000 + ends.points * 32;
+  std::copy_n(bytes.begin(), 32, ends.first.begin());
+  std::copy_n(bytes.end() - 32, 32, ends.last.begin());
+  return ends;
+}
+
+bool Downloaded(OpenedLibrary& library, const SyntheticSession& session) {
+  zq37::library::DownloadCheck check;
+  EXPECT_TRUE(zq37::library::CheckDownloaded(library.db, EndsOf(session), check));
+  return check.downloaded;
+}
+
+TEST(Library, APathThatNowHoldsAnotherLogLosesTheOldLogsRow) {
+  LibraryFolder folder;
+  const SyntheticSession x = Sailing(20);
+  const SyntheticSession y = Sailing(24, 86400);
+  const SyntheticSession z = Sailing(28, 2 * 86400);
+  const std::string a = folder.WriteLog("a.sbp", x);
+  const std::string b = folder.WriteLog("b.sbp", y);
+  OpenedLibrary library = Open(folder);
+  ASSERT_EQ(Add(library, {a, b}).added, 2u);
+  // A log added by hand, never downloaded here, counts for the clear check.
+  EXPECT_TRUE(Downloaded(library, y));
+
+  // b.sbp overwritten by a copy of a.sbp: no file holds y any more.
+  fs::copy_file(a, b, fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(Downloaded(library, y)) << "before the add, the file is read again";
+  const AddCounts copied = Add(library, {b});
+  EXPECT_EQ(copied.replaced, 1u);
+  std::vector<zq37::library::SessionRow> rows = List(library);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].path, a);
+  zq37::SilentUi ui;
+  EXPECT_TRUE(zq37::library::CheckLibraryFiles(library.db, ui).problems.empty());
+  EXPECT_FALSE(Downloaded(library, y));
+  EXPECT_TRUE(Downloaded(library, x));
+
+  // a.sbp overwritten by a new log: replaced, and its session listed.
+  folder.WriteLog("a.sbp", z);
+  const AddCounts replaced = Add(library, {a});
+  EXPECT_EQ(replaced.replaced, 1u);
+  EXPECT_EQ(replaced.sessions, 1u);
+  rows = List(library);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].path, a);
+  EXPECT_EQ(rows[0].startMs, SyntheticSession::kStartMs + 2 * 86400000);
+  EXPECT_FALSE(Downloaded(library, x));
 }
 
 TEST(Library, ALibraryOfANewerSchemaIsLeftAlone) {

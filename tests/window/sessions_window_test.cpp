@@ -1,7 +1,11 @@
 // The sessions window on a library of the test's own: every session in the
 // table, the personal bests marked, the chart, a note written back to the
 // library, and a double click that opens the Speeds window on one session.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +124,123 @@ class SessionsWindowTest : public QObject {
     QCOMPARE(told.size(), 1);
     QVERIFY(told[0].contains("third-day.sbp cannot be read"));
     QVERIFY(!window.speedsWindow);
+  }
+
+  void theWindowManagesTheLibrary() {
+    test::WindowOnWatch w;
+    QStringList told;
+    QStringList asked;
+    w.form.messageBoxHook = [&told](const QString& text) { told << text; };
+    w.form.yesNoHook = [&asked](const QString& q) {
+      asked << q;
+      return true;
+    };
+    QStringList opened;
+    w.form.openHook = [&opened](const QString& target) { opened << target; };
+    w.form.Button_Sessions->click();
+    QVERIFY(w.form.sessionsWindow);
+    SessionsWindow& window = *w.form.sessionsWindow;
+    QCOMPARE(window.table->rowCount(), 0);
+    QVERIFY(window.summary->text().contains("empty"));
+    QVERIFY(window.summary->text().contains("Add folder"));
+
+    // A folder added from the window: two years of logs.
+    QDir(w.dir.path()).mkpath("logs");
+    test::SyntheticSession a(1, 20);
+    a.Sail(600, 20, 0);
+    test::SyntheticSession b(1, 24, 0, 4.1, 400 * 86400);  // the next year
+    b.Sail(600, 24, 0);
+    WriteLog(w.dir, "logs/a.sbp", a);
+    const std::string bFile = WriteLog(w.dir, "logs/b.sbp", b);
+    window.AddFolder(w.dir.filePath("logs"));
+    QCOMPARE(window.table->rowCount(), 2);
+    QVERIFY(told.last().startsWith("Added 2 logs (2 sessions)"));
+
+    // Another program adds a log; Refresh shows it.
+    test::SyntheticSession c(1, 22, 0, 4.1, 10 * 86400);
+    c.Sail(600, 22, 0);
+    {
+      library::OpenedLibrary other = library::OpenLibrary(w.LibraryPath(), library::NowMs());
+      QVERIFY(other.ok);
+      library::AddLogFile(other.db, WriteLog(w.dir, "c.sbp", c), nullptr, library::NowMs());
+    }
+    window.refresh->click();
+    QCOMPARE(window.table->rowCount(), 3);
+
+    // km/h keeps the user's sort.
+    const int twoSeconds = SessionsWindow::kFirstResultColumn;
+    window.table->sortByColumn(twoSeconds, Qt::AscendingOrder);
+    window.kmh->setChecked(true);
+    QCOMPARE(window.table->horizontalHeader()->sortIndicatorSection(), twoSeconds);
+    QCOMPARE(window.table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(window.table->item(0, twoSeconds)->text().toDouble() <
+            window.table->item(2, twoSeconds)->text().toDouble());
+
+    // A year at a time.
+    window.year->setCurrentIndex(window.year->findText("2024"));
+    QCOMPARE(window.table->rowCount(), 2);
+    window.year->setCurrentIndex(0);
+    QCOMPARE(window.table->rowCount(), 3);
+
+    // The CSV of what is shown.
+    window.saveDialogHook = [&] { return w.dir.filePath("sessions.csv"); };
+    window.exportCsv->click();
+    QFile csv(w.dir.filePath("sessions.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll().count('\n'), 4);
+
+    // The selected session's folder; then forgetting it.
+    const int row = RowStarting(window, test::SyntheticSession::kStartMs + 10 * 86400000LL);
+    window.table->setCurrentCell(row, SessionsWindow::kStartColumn);
+    QCOMPARE(window.chart->SelectedStart().value_or(0),
+             test::SyntheticSession::kStartMs + 10 * 86400000LL);
+    window.chart->ClickPoint(a.kStartMs);
+    QCOMPARE(window.table->currentRow(), RowStarting(window, a.kStartMs));
+    window.table->setCurrentCell(row, SessionsWindow::kStartColumn);
+    window.openFolder->click();
+    QCOMPARE(opened, QStringList{w.dir.path()});
+    window.forget->click();
+    QCOMPARE(window.table->rowCount(), 2);
+    QCOMPARE(Sessions(w.LibraryPath()).size(), size_t{2});
+
+    // A note with a line break shows as one.
+    const library::SessionRow first = Sessions(w.LibraryPath()).back();
+    {
+      library::OpenedLibrary other = library::OpenLibrary(w.LibraryPath(), library::NowMs());
+      int changed = 0;
+      QVERIFY(library::SetSessionNote(other.db, first.id, "Leucate\nwindy", changed));
+    }
+    window.Reload();
+    QCOMPARE(window.table->item(RowStarting(window, first.startMs), SessionsWindow::kNoteColumn)
+                 ->text(),
+             QString("Leucate\nwindy"));
+
+    // A file that grew since it was added is marked, and opening it offers
+    // to add it again instead of showing other figures than the row's.
+    b.Sail(300, 30, 0);
+    WriteLog(w.dir, "logs/b.sbp", b);
+    window.Reload();
+    const int grown = RowStarting(window, b.kStartMs + 400 * 86400000LL);
+    const int fileColumn = window.table->columnCount() - 1;
+    QVERIFY(window.table->item(grown, fileColumn)->text().startsWith("(changed)"));
+    asked.clear();
+    window.speedsWindow = nullptr;
+    window.OpenSession(grown);
+    QVERIFY(!window.speedsWindow);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].contains("has changed since it was added"));
+    const int again = RowStarting(window, b.kStartMs + 400 * 86400000LL);
+    QVERIFY(window.table->item(again, window.table->columnCount() - 1)->text() ==
+            QString::fromStdString(bFile));
+    window.OpenSession(again);
+    QVERIFY(window.speedsWindow);
+
+    // A missing file is marked.
+    QVERIFY(QFile::remove(w.dir.filePath("logs/a.sbp")));
+    window.Reload();
+    QVERIFY(window.table->item(RowStarting(window, a.kStartMs), window.table->columnCount() - 1)
+                ->text()
+                .startsWith("(missing)"));
   }
 };
 
