@@ -1,9 +1,9 @@
 // Drives a running zq37util.exe through its window's messages, as a user's
 // clicks would: connect to the watch on a COM port, download its log, open
 // its "Speeds", convert logs with a stand-in GPSBabel and without one, cancel
-// a second download, load a log of 262,144 records into
-// "Browse", disconnect and exit. Controls are
-// found by the names of the form's description.
+// a second download, load a log of 262,144 records into "Browse", clear the
+// memo after its question, disconnect and exit. Controls are found by the
+// names of the form's description.
 //
 //   drive_window.exe PORT DOWNLOAD_SBP BIG_SBP SHOT_DIR CONVERTER
 //

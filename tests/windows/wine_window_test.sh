@@ -2,8 +2,9 @@
 # zq37util.exe under wine, on a virtual display: drive_window.exe connects
 # it to zq37-sim through COM5, downloads the log (which must equal the
 # simulated log), opens its "Speeds", converts logs with a stand-in GPSBabel
-# (converter_stand_in.exe, found on PATH as gpsbabel.exe) and without it, cancels a second download, loads a log
-# of 262,144 records into "Browse", disconnects and exits. A screenshot of
+# (converter_stand_in.exe, found on PATH as gpsbabel.exe) and without it,
+# cancels a second download, loads a log of 262,144 records into "Browse",
+# clears the memo after its question, disconnects and exits. A screenshot of
 # each page is kept in WORK_DIR/shots.
 #
 #   wine_window_test.sh WINE_RUN PREFIX ZQ37UTIL_EXE DRIVE_EXE CONVERTER_EXE HOST_SIM HOST_ZQ37
