@@ -25,7 +25,8 @@ std::string Utf8(const std::wstring& text) {
 
 void WriteTo(HANDLE to, const std::string& bytes) {
   DWORD written = 0;
-  if (!bytes.empty()) WriteFile(to, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (bytes.empty()) return;
+  WriteFile(to, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 // GPX and KML are made side by side: the run that finds the log open waits

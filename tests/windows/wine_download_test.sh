@@ -65,7 +65,8 @@ grep -qx 'COM5' ports.txt || fail "COM5 is not in the port list: $(cat ports.txt
 echo "port list: $(tr '\n' ' ' <ports.txt)"
 # zq37 ports is how a user finds the watch's port: COM5 is there, and free.
 wine "$zq37" ports </dev/null 2>&1 | tr -d '\r' >zq37-ports.txt || fail "zq37.exe ports failed"
-grep -q '^COM5: .*free' zq37-ports.txt || fail "zq37.exe ports does not offer COM5: $(cat zq37-ports.txt)"
+grep -q '^COM5: .*free' zq37-ports.txt ||
+  fail "zq37.exe ports does not offer COM5: $(cat zq37-ports.txt)"
 echo "zq37.exe ports: $(grep '^COM5' zq37-ports.txt)"
 
 status=0
