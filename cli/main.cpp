@@ -23,6 +23,38 @@
 
 namespace {
 
+// Windows names its ports COMn, has no pseudo-terminal for a simulated watch
+// and no hang-up signal: the help speaks of what works there.
+#ifdef _WIN32
+constexpr bool kCanSimulate = false;
+// The usage line's pieces for the options of commands that talk to the watch.
+constexpr const char* kWatchOptionPieces[] = {" [--port COMn]", " [--yes]"};
+constexpr const char* kPortOptionHelp =
+    "  --port COMn   the watch's COM port, e.g. COM3 (default: the port of the\n"
+    "                last good connection, shared with the window; zq37 ports\n"
+    "                lists the ports)\n";
+constexpr const char* kDownloadDetails =
+    "The file is written beside its name and renamed into place when complete; the\n"
+    "last line says \"Saved <path> (<n> points)\". A download that does not end with\n"
+    "the file in its place keeps what arrived as FILE.partial and says how many log\n"
+    "bytes it holds. Ctrl-C stops the transfer at the next block; the exit status\n"
+    "is then 130, and --clear does not erase.\n";
+#else
+constexpr bool kCanSimulate = true;
+// The usage line's pieces for the options of commands that talk to the watch.
+constexpr const char* kWatchOptionPieces[] = {" [--port PATH | --simulate]", " [--yes]"};
+constexpr const char* kPortOptionHelp =
+    "  --port PATH   the watch's serial port, e.g. /dev/ttyACM0 (default: the\n"
+    "                port of the last good connection, shared with the window)\n"
+    "  --simulate    start a simulated watch on a pseudo-terminal and use it\n";
+constexpr const char* kDownloadDetails =
+    "The file is written beside its name and renamed into place when complete; the\n"
+    "last line says \"Saved <path> (<n> points)\". A download that does not end with\n"
+    "the file in its place keeps what arrived as FILE.partial and says how many log\n"
+    "bytes it holds. Ctrl-C, SIGTERM or SIGHUP stop the transfer at the next block;\n"
+    "the exit status is then 130, 143 or 129, and --clear does not erase.\n";
+#endif
+
 using Operands = std::vector<std::string>;
 // The command's own options that were given, with their values ("" for an
 // option that takes none): flags.count("--clear"), flags.at("-o").
@@ -89,12 +121,7 @@ const std::vector<Command>& Commands() {
         {"--clear", "erase the watch's log once the file is safely on disk"},
         {"--no-library", "do not add the log to the session library"},
         {"--library PATH", "the session library to add it to (see zq37 library --help)"}},
-       false, nullptr,
-       "The file is written beside its name and renamed into place when complete; the\n"
-       "last line says \"Saved <path> (<n> points)\". A download that does not end with\n"
-       "the file in its place keeps what arrived as FILE.partial and says how many log\n"
-       "bytes it holds. Ctrl-C, SIGTERM or SIGHUP stop the transfer at the next block;\n"
-       "the exit status is then 130, 143 or 129, and --clear does not erase.\n"},
+       false, nullptr, kDownloadDetails},
       {"clear",
        "erase the watch's log (asks first, unless --yes; says when it was never downloaded)",
        true, {},
@@ -246,12 +273,10 @@ void PrintUsage(FILE* to) {
                "Commands:\n");
   for (const Command& c : Commands()) std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
   std::fprintf(to,
-               "\nOptions of commands that talk to the watch:\n"
-               "  --port PATH   the watch's serial port, e.g. /dev/ttyACM0 (default: the\n"
-               "                port of the last good connection, shared with the window)\n"
-               "  --simulate    start a simulated watch on a pseudo-terminal and use it\n"
+               "\nOptions of commands that talk to the watch:\n%s"
                "  --yes         answer Yes to every question (otherwise asked at a\n"
-               "                terminal, and No when there is none)\n");
+               "                terminal, and No when there is none)\n",
+               kPortOptionHelp);
 }
 
 // Help lines fit a terminal of 80 columns.
@@ -285,14 +310,13 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 void PrintCommandUsage(const Command& c) {
-  // The usage line, wrapped between its arguments ("[--port PATH | --simulate]" whole).
+  // The usage line, wrapped between its arguments (each watch option whole).
   std::vector<std::string> arguments;
   for (const char* operand : c.operands) arguments.push_back(std::string(" ") + operand);
   for (const auto& [flag, help] : c.flags) arguments.push_back(std::string(" [") + flag + "]");
   if (c.synopsis != nullptr) arguments = Words(std::string(" ") + c.synopsis);
   if (c.talksToWatch) {
-    arguments.push_back(" [--port PATH | --simulate]");
-    arguments.push_back(" [--yes]");
+    for (const char* piece : kWatchOptionPieces) arguments.push_back(piece);
   }
   const std::string usage = std::string("Usage: zq37 ") + c.name;
   std::printf("%s\n%s", Wrapped(usage, arguments, usage.size() + 1).c_str(),
@@ -377,6 +401,11 @@ int main(int argc, char** argv) {
     } else if (a.rfind("--port=", 0) == 0) {
       port = a.substr(std::strlen("--port="));
     } else if (a == "--simulate") {
+      if (!kCanSimulate) {
+        return UsageError(
+            "--simulate needs a pseudo-terminal, which Windows does not have; give --port COMn "
+            "(zq37 ports lists the ports)");
+      }
       simulate = true;
     } else if (a == "--yes" || a == "-y") {
       yes = true;

@@ -30,9 +30,15 @@ int RunPorts(Ui& ui) {
     ports.push_back(saved);
   }
   if (ports.empty()) {
+#ifdef _WIN32
+    ui.ShowMessage(
+        "No COM port found: plug the watch in (it shows as a COM port, such as COM3, "
+        "in the Device Manager) and try again.");
+#else
     ui.ShowMessage(
         "No serial port found: plug the watch in (it shows as /dev/ttyACM0 or "
         "similar) and try again.");
+#endif
     return 0;
   }
   for (const std::string& port : ports) std::printf("%s\n", DescribePort(port).c_str());

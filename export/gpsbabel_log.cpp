@@ -34,6 +34,20 @@ const std::pair<std::string, std::string> kConverterTimeZone{"TZ", "UTC"};
 
 constexpr const char* kGpsBabelMissingHint = "; is GPSBabel installed?";
 
+// When the converter was looked for and not found, one box says what it is
+// for, every folder it was looked for in, and where to get it. Said once per
+// conversion, whatever number of runs found no converter.
+void SayWhenGpsBabelIsMissing(const std::vector<ProgramResult>& results, bool& said, Ui& ui) {
+  for (const ProgramResult& result : results) {
+    if (said || result.outcome != ProgramResult::Outcome::kCannotStart ||
+        result.searchedFolders.empty()) {
+      continue;
+    }
+    ui.ShowMessage(GpsBabelMissingMessage(result.searchedFolders));
+    said = true;
+  }
+}
+
 // Fills the "%s" of the template with the values in order. Values are not
 // read for "%s" themselves.
 std::string Fill(const char* pattern, const std::string& base, const std::string& option) {
@@ -108,6 +122,17 @@ std::vector<std::string> GpsBabelLogArguments(GpsBabelLogOutput output, const st
   return words;
 }
 
+std::string GpsBabelMissingMessage(const std::vector<std::string>& searchedFolders) {
+  std::string text =
+      "GPSBabel is needed to make GPX and KML files, and it was not found. It was looked for "
+      "in:";
+  for (const std::string& folder : searchedFolders) text += "\n  " + folder;
+  text +=
+      "\nGet GPSBabel from https://www.gpsbabel.org, install it (or put the folder of "
+      "gpsbabel.exe on PATH), and convert the log again.";
+  return text;
+}
+
 uint32_t GpsBabelTimeLimitMs(uint32_t recordBytes) {
   constexpr uint32_t kBaseMs = 60000;
   constexpr uint32_t kPerMiBMs = 15000;
@@ -172,6 +197,7 @@ void RunGpsBabelForLog(const std::string& baseName, const GpsBabelLogInput& inpu
     return run;
   };
   const GpsBabelLogOutput kinds[] = {GpsBabelLogOutput::kGpx, GpsBabelLogOutput::kKml};
+  bool saidMissing = false;
 
   std::vector<ProgramRun> finalRuns;
   if (input.pieces.size() == 1) {
@@ -193,6 +219,7 @@ void RunGpsBabelForLog(const std::string& baseName, const GpsBabelLogInput& inpu
     }
     const std::vector<ProgramResult> results =
         RunProgramsSideBySide(pieceRuns, options.runsAtOnce, ui);
+    SayWhenGpsBabelIsMissing(results, saidMissing, ui);
     bool everyPiece = true;
     for (size_t piece = 0; piece < results.size(); ++piece) {
       const std::string why = WhyNotMade(kGpsBabelProgram, kGpsBabelMissingHint, results[piece],
@@ -228,6 +255,7 @@ void RunGpsBabelForLog(const std::string& baseName, const GpsBabelLogInput& inpu
     }
     report.made.push_back(file);
   }
+  SayWhenGpsBabelIsMissing(results, saidMissing, ui);
 }
 
 }  // namespace zq37

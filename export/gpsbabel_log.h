@@ -49,6 +49,10 @@ std::string GpsBabelLogCommand(GpsBabelLogOutput output, const std::string& base
 std::vector<std::string> GpsBabelLogArguments(GpsBabelLogOutput output, const std::string& baseName,
                                               bool splitTrack);
 
+// The box shown when GPSBabel was looked for in these folders and found in
+// none: what it is needed for, each folder, and where to get it.
+std::string GpsBabelMissingMessage(const std::vector<std::string>& searchedFolders);
+
 // How long one run may take: a minute, and 15 s more per MiB of records
 // (GPSBabel needs about 1 s per MiB here).
 uint32_t GpsBabelTimeLimitMs(uint32_t recordBytes);

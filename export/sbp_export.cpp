@@ -17,9 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file name part of a path; its extension is everything from the last
-// dot of the name.
+// dot of the name. On Windows a folder ends in '\\' as well as '/', and a
+// drive ("C:name") ends in ':'; elsewhere those are letters of a name.
 std::string FileNamePart(const std::string& path) {
+#ifdef _WIN32
+  const size_t slash = path.find_last_of("/\\:");
+#else
   const size_t slash = path.find_last_of('/');
+#endif
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

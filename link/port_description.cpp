@@ -14,6 +14,11 @@
 #include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <windows.h>
+
+#include "link/win32_serial_channel.h"  // Win32DevicePath
+#include "link/win32_text.h"
 #endif
 
 namespace zq37 {
@@ -197,6 +202,33 @@ PortFacts InspectPort(const std::string& path, const std::string& sysClassTty,
   if (f.inSysfs) f.usb = ReadUsbIdentity(sysClassTty, name);
   ReadAccess(path, st, f);
   f.holder = FindHolder(device, st, procDir, &f.heldByUs);
+#elif defined(_WIN32)
+  (void)sysClassTty;
+  (void)procDir;
+  // Windows tells whether a port can be had only by opening it, and opening
+  // it alone says whether another program holds it. It is closed at once,
+  // before anything is sent.
+  const HANDLE port = CreateFileW(Utf16FromUtf8(Win32DevicePath(path)).c_str(),
+                                  GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+  const DWORD error = port == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return f;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+      f.holder = PortHolder{0, ""};
+      break;
+    default:
+      break;
+  }
+  f.exists = true;
+  f.isCharDevice = true;
+  f.mayOpen = true;
 #else
   (void)sysClassTty;
   (void)procDir;
@@ -241,9 +273,14 @@ std::string DescribePort(const PortFacts& f) {
     }
   } else if (f.holder) {
     const PortHolder& h = *f.holder;
-    verdict = h.pid > 0 ? "busy: held by " + (h.program.empty() ? "a program" : h.program) +
-                              " (process " + std::to_string(h.pid) + ")"
-                        : std::string("busy: another program holds a lock on it");
+    if (h.pid > 0) {
+      verdict = "busy: held by " + (h.program.empty() ? "a program" : h.program) + " (process " +
+                std::to_string(h.pid) + ")";
+    } else {
+      // Windows names no holder; a lock of no one process has pid -1.
+      verdict = h.pid == 0 ? "busy: another program has it open"
+                           : "busy: another program holds a lock on it";
+    }
     verdict += "; close that program, or tell it to leave this port alone";
   } else if (f.heldByUs) {
     verdict = "open in this program";

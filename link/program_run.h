@@ -41,6 +41,9 @@ struct ProgramResult {
   int exitStatus = -1;
   int signal = 0;
   std::string startError;
+  // The program, named without a folder, was looked for in these folders
+  // and found in none (filled where the runner searches by itself).
+  std::vector<std::string> searchedFolders;
   std::string output;  // its first kMaxProgramOutput bytes
 
   bool Succeeded() const { return outcome == Outcome::kExited && exitStatus == 0; }

@@ -134,6 +134,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   const WindowsProgram program = FindWindowsProgram(run.arguments[0], searchPath, IsFile);
   if (!program.error.empty()) {
     result.startError = program.error;
+    result.searchedFolders = program.searched;
     return result;
   }
   std::vector<std::string> arguments = run.arguments;

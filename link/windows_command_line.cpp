@@ -82,21 +82,23 @@ std::string WindowsCommandLine(const std::vector<std::string>& arguments) {
 WindowsProgram FindWindowsProgram(std::string_view name, std::string_view pathVariable,
                                   const std::function<bool(const std::string&)>& isFile) {
   const std::string shown(name);
-  if (name.empty()) return {"", "no program named"};
+  if (name.empty()) return {"", "no program named", {}};
   if (name.find_first_of(std::string_view("\"\0", 2)) != std::string_view::npos) {
-    return {"", "a program name cannot hold a quote"};
+    return {"", "a program name cannot hold a quote", {}};
   }
   const std::string extension = ExtensionOf(name);
   if (extension == ".bat" || extension == ".cmd") {
     return {"", shown + " is a batch file; those are not run, since cmd.exe would take parts of "
-                        "their arguments as commands"};
+                        "their arguments as commands",
+            {}};
   }
   if (HasFolder(name)) {
     for (const std::string& file : Candidates("", name)) {
-      if (isFile(file)) return {file, ""};
+      if (isFile(file)) return {file, "", {}};
     }
-    return {"", "no such program: " + shown};
+    return {"", "no such program: " + shown, {}};
   }
+  std::vector<std::string> searched;
   for (size_t start = 0; start <= pathVariable.size();) {
     size_t end = pathVariable.find(';', start);
     if (end == std::string_view::npos) end = pathVariable.size();
@@ -108,10 +110,11 @@ WindowsProgram FindWindowsProgram(std::string_view name, std::string_view pathVa
     }
     if (!IsAbsolute(folder)) continue;
     for (const std::string& file : Candidates(folder, name)) {
-      if (isFile(file)) return {file, ""};
+      if (isFile(file)) return {file, "", {}};
     }
+    searched.emplace_back(folder);
   }
-  return {"", shown + " not found on PATH"};
+  return {"", shown + " not found on PATH", searched};
 }
 
 std::string ProgramSearchPath(std::string_view name, std::string_view pathVariable,

@@ -28,6 +28,8 @@ std::string WindowsCommandLine(const std::vector<std::string>& arguments);
 struct WindowsProgram {
   std::string path;   // the file to start; empty when `error` says why not
   std::string error;
+  // A bare name not found: the folders it was looked for in, in order.
+  std::vector<std::string> searched;
 };
 
 // Finds the file to start for a program named `name`, as given in an

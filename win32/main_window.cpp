@@ -31,10 +31,12 @@ std::wstring MemoText(std::string_view line) {
   return text;
 }
 
-// Double click on the memo clears it.
-LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+// Double click on the memo clears it, once the user agreed: a double click
+// is also how a word is selected, and the lines cannot be had back.
+LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                          DWORD_PTR window) {
   if (message == WM_LBUTTONDBLCLK) {
-    SetWindowTextW(memo, L"");
+    if (reinterpret_cast<Ui*>(window)->AskYesNo("Clear the messages?")) SetWindowTextW(memo, L"");
     return 0;
   }
   return DefSubclassProc(memo, message, w, l);
@@ -74,7 +76,8 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
   if (hwnd_ == nullptr) return false;
   form_ = std::make_unique<FormWindow>(hwnd_, instance);
   pointList_ = std::make_unique<PointList>((*form_)["StringGrid1"], pointTable, dpi);
-  SetWindowSubclass((*form_)["Memo_MP"], MemoProc, 0, 0);
+  SetWindowSubclass((*form_)["Memo_MP"], MemoProc, 0,
+                    reinterpret_cast<DWORD_PTR>(static_cast<Ui*>(this)));
   FormCreate();
   ShowWindow(hwnd_, show);
   UpdateWindow(hwnd_);

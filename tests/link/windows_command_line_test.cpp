@@ -73,6 +73,11 @@ TEST(FindWindowsProgram, AbsolutePathFoldersOnlyAndNoBatchFiles) {
     EXPECT_EQ(program.error.substr(0, std::string(c.error).size()), c.error) << c.name;
     EXPECT_EQ(program.error.empty(), *c.error == '\0') << c.name;
   }
+  // A name not found says every folder it was looked in, the relative
+  // entry (never searched) left out.
+  EXPECT_EQ(FindWindowsProgram("evil", path, isFile).searched,
+            (std::vector<std::string>{"C:\\Program Files\\GPSBabel", "C:\\Tools\\",
+                                      "\\\\server\\share"}));
 }
 
 TEST(ProgramSearchPath, GpsBabelIsAlsoLookedForWhereItsInstallerPutsIt) {

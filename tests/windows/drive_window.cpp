@@ -1,10 +1,14 @@
 // Drives a running zq37util.exe through its window's messages, as a user's
 // clicks would: connect to the watch on a COM port, download its log, open
-// its "Speeds", cancel a second download, load a log of 262,144 records into
-// "Browse", disconnect and exit. Controls are
-// found by the names of the form's description.
+// its "Speeds", convert logs with a stand-in GPSBabel and without one, cancel
+// a second download, load a log of 262,144 records into "Browse", clear the
+// memo after its question, disconnect and exit. Controls are found by the
+// names of the form's description.
 //
-//   drive_window.exe PORT DOWNLOAD_SBP BIG_SBP SHOT_DIR
+//   drive_window.exe PORT DOWNLOAD_SBP BIG_SBP SHOT_DIR CONVERTER
+//
+// CONVERTER is the stand-in gpsbabel.exe the window finds on its PATH; it
+// is deleted to show what the window says without GPSBabel.
 //
 // At each page worth a picture it prints "shot NAME" and waits for the file
 // SHOT_DIR\NAME.done (the test script takes the screenshot meanwhile).
@@ -31,6 +35,18 @@ namespace {
 constexpr uint32_t kBigLogRecords = 262144;
 constexpr size_t kRecordSize = 32;
 constexpr size_t kHeaderSize = 64;
+
+std::wstring Wide(const std::string& utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+bool Exists(const std::string& utf8) {
+  return GetFileAttributesW(Wide(utf8).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 [[noreturn]] void Fail(const std::string& what) {
   std::printf("FAILED: %s\n", what.c_str());
@@ -83,8 +99,7 @@ class Window {
   }
   std::string Text(const char* name) const { return Text(Control(name)); }
   void SetText(const char* name, const std::string& text) const {
-    const std::wstring wide(text.begin(), text.end());
-    SendMessageW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    SendMessageW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
   }
   // The next page, as the Right key in the page control chooses it.
   void NextPage() const {
@@ -141,14 +156,97 @@ bool WaitFor(int seconds, auto condition) {
   return false;
 }
 
+BOOL CALLBACK AddStaticText(HWND hwnd, LPARAM l) {
+  wchar_t className[16] = L"";
+  GetClassNameW(hwnd, className, 16);
+  if (lstrcmpiW(className, L"Static") != 0) return TRUE;
+  wchar_t text[4096] = L"";
+  GetWindowTextW(hwnd, text, 4096);
+  *reinterpret_cast<std::wstring*>(l) += text;
+  return TRUE;
+}
+
+// The text of a message box (its static controls), as UTF-8.
+std::string MessageBoxText(HWND box) {
+  std::wstring text;
+  EnumChildWindows(box, AddStaticText, reinterpret_cast<LPARAM>(&text));
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+// A double click on the memo asks "Clear the messages?": No keeps every
+// line, Yes clears them.
+void ClearMemoAfterAsking(const Window& w) {
+  HWND memo = w.Control("Memo_MP");
+  const std::string before = w.Text(memo);
+  if (before.empty()) Fail("the memo is empty before its double click");
+  for (const int answer : {IDNO, IDYES}) {
+    PostMessageW(memo, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    HWND box = WaitForWindow(L"#32770", w.main(), 20);
+    if (box == nullptr) Fail("a double click on the memo asked nothing");
+    const std::string question = MessageBoxText(box);
+    if (question != "Clear the messages?") Fail("the memo's double click asks: " + question);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+    if (!WaitFor(10, [&] { return !IsWindow(box); })) Fail("the question stayed open");
+    Sleep(200);
+    const std::string after = w.Text(memo);
+    if (answer == IDNO && after != before) Fail("No to \"Clear the messages?\" changed the memo");
+    if (answer == IDYES && !after.empty()) Fail("Yes to \"Clear the messages?\" left: " + after);
+  }
+  std::printf("the memo's double click asks \"Clear the messages?\" before clearing\n");
+}
+
+// "Log Convert" of the log named in the file box: the five files stand in
+// the window's working folder (that of this program too) under `base`.
+void ConvertLog(const Window& w, const std::string& log, const std::string& base) {
+  w.SetText("Edit_Filename", log);
+  w.Click("BitBtn_offline_convert");
+  for (const char* extension : {".nmea", ".plt", ".csv", ".gpx", ".kml"}) {
+    if (!Exists(base + extension)) {
+      Fail("Log Convert of " + log + " made no " + base + extension + "; the memo says:\n" +
+           w.Text("Memo_MP"));
+    }
+  }
+  std::printf("Log Convert of %s made %s.gpx and .kml\n", log.c_str(), base.c_str());
+}
+
+// Log Convert with GPSBabel gone (the stand-in deleted): a box names every
+// folder it was looked for in, the stand-in's among them.
+void ConvertWithoutGpsBabel(const Window& w, const std::string& log, const std::string& converter) {
+  if (!DeleteFileW(Wide(converter).c_str())) Fail("cannot delete " + converter);
+  w.SetText("Edit_Filename", log);
+  w.ClickLater("BitBtn_offline_convert");
+  HWND box = WaitForWindow(L"#32770", w.main(), 60);
+  if (box == nullptr) Fail("Log Convert without GPSBabel showed no box");
+  const std::string text = MessageBoxText(box);
+  const std::string folder = converter.substr(0, converter.find_last_of('\\'));
+  for (const std::string& part : {std::string("GPSBabel is needed to make GPX and KML files"),
+                                  folder, std::string("Program Files\\GPSBabel"),
+                                  std::string("https://www.gpsbabel.org")}) {
+    if (text.find(part) == std::string::npos) Fail("the box does not say " + part + ":\n" + text);
+  }
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  HWND button = w.Control("BitBtn_offline_convert");
+  if (!WaitFor(30, [&] { return !IsWindow(box) && IsWindowEnabled(button); })) {
+    Fail("Log Convert did not end after its box");
+  }
+  if (WaitForWindow(L"#32770", w.main(), 1) != nullptr) Fail("a second box followed");
+  std::printf("without GPSBabel the box says:\n%s\n", text.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: drive_window PORT DOWNLOAD_SBP BIG_SBP SHOT_DIR\n");
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: drive_window PORT DOWNLOAD_SBP BIG_SBP SHOT_DIR CONVERTER\n");
     return 2;
   }
-  const std::string port = argv[1], download = argv[2], big = argv[3], shots = argv[4];
+  const std::string port = argv[1], download = argv[2], big = argv[3], shots = argv[4],
+                    converter = argv[5];
   HWND main = WaitForWindow(L"ZQ37UtilWindow", nullptr, 60);
   if (main == nullptr) Fail("zq37util.exe showed no window within 60 s");
   const Window w(main);
@@ -185,6 +283,16 @@ int main(int argc, char** argv) {
   Shot(shots, "speeds");
   PostMessageW(speeds, WM_CLOSE, 0, 0);
   if (!WaitFor(10, [&] { return !IsWindow(speeds); })) Fail("the Speeds window did not close");
+
+  // Log Convert, with the stand-in converter on PATH: the file box holds a
+  // full path after a download; a relative folder and a name with blanks
+  // and letters outside ASCII work the same.
+  ConvertLog(w, download, "window");
+  const std::string other = "logs\\Bäck 北 run.sbp";
+  CreateDirectoryW(L"logs", nullptr);
+  if (!CopyFileW(Wide(download).c_str(), Wide(other).c_str(), FALSE)) Fail("cannot copy the log");
+  ConvertLog(w, other, "Bäck 北 run");
+  ConvertWithoutGpsBabel(w, download, converter);
 
   // Cancel while a download runs: it stops after the block on its way and
   // keeps what arrived as <name>.partial, with nothing under the name.
@@ -251,6 +359,8 @@ int main(int argc, char** argv) {
   std::printf("Browse shows %u rows\n", kBigLogRecords);
   w.NextPage();
   Shot(shots, "browse");
+
+  ClearMemoAfterAsking(w);
 
   w.Click("BitBtn_connect");
   if (w.Text("BitBtn_connect") != "Connect")

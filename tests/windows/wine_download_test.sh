@@ -1,6 +1,6 @@
 #!/bin/sh
 # zq37.exe under wine downloads the log of zq37-sim through COM5, and the
-# registry's port list shows COM5; when the watch is unplugged mid-download
+# registry's port list and zq37.exe ports show COM5; when the watch is unplugged mid-download
 # zq37.exe fails with one clear line.
 #
 #   wine_download_test.sh WINE_RUN PREFIX ZQ37_EXE LIST_PORTS_EXE HOST_SIM HOST_ZQ37 WORK_DIR
@@ -63,6 +63,11 @@ start_watch
 wine "$list_ports" 2>&1 | tr -d '\r' >ports.txt || fail "list_ports.exe failed"
 grep -qx 'COM5' ports.txt || fail "COM5 is not in the port list: $(cat ports.txt)"
 echo "port list: $(tr '\n' ' ' <ports.txt)"
+# zq37 ports is how a user finds the watch's port: COM5 is there, and free.
+wine "$zq37" ports </dev/null 2>&1 | tr -d '\r' >zq37-ports.txt || fail "zq37.exe ports failed"
+grep -q '^COM5: .*free' zq37-ports.txt ||
+  fail "zq37.exe ports does not offer COM5: $(cat zq37-ports.txt)"
+echo "zq37.exe ports: $(grep '^COM5' zq37-ports.txt)"
 
 status=0
 wine "$zq37" download --port COM5 -o windows.sbp </dev/null >download.out 2>&1 || status=$?

@@ -1,11 +1,14 @@
 #!/bin/sh
 # zq37util.exe under wine, on a virtual display: drive_window.exe connects
 # it to zq37-sim through COM5, downloads the log (which must equal the
-# simulated log), opens its "Speeds", cancels a second download, loads a log
-# of 262,144 records into "Browse", disconnects and exits. A screenshot of
+# simulated log), opens its "Speeds", converts logs with a stand-in GPSBabel
+# (converter_stand_in.exe, found on PATH as gpsbabel.exe) and without it,
+# cancels a second download, loads a log of 262,144 records into "Browse",
+# clears the memo after its question, disconnects and exits. A screenshot of
 # each page is kept in WORK_DIR/shots.
 #
-#   wine_window_test.sh WINE_RUN PREFIX ZQ37UTIL_EXE DRIVE_EXE HOST_SIM HOST_ZQ37 WORK_DIR
+#   wine_window_test.sh WINE_RUN PREFIX ZQ37UTIL_EXE DRIVE_EXE CONVERTER_EXE HOST_SIM HOST_ZQ37
+#                       WORK_DIR
 #
 # Exit status 77 (skipped) when Xvfb, openbox or ImageMagick's import is not
 # installed (scripts/setup --windows installs them). As in the download
@@ -13,21 +16,23 @@
 # restarted; the window needs a server started with the display, so it is
 # started again without one at the end for the tests that follow.
 set -eu
-wine_run=$1 prefix=$2 util=$3 drive=$4 sim=$5 host_zq37=$6 work=$7
+wine_run=$1 prefix=$2 util=$3 drive=$4 converter=$5 sim=$6 host_zq37=$7 work=$8
 for tool in Xvfb openbox import; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
 done
 rm -rf "$work"
-mkdir -p "$work/shots"
+mkdir -p "$work/shots" "$work/bin"
 cd "$work"
+cp "$converter" bin/gpsbabel.exe
 wine_quiet() { "$wine_run" --prefix "$prefix" "$@"; }
 display=:$((60 + $$ % 30))
 sim_pid= xvfb_pid= wm_pid= util_pid=
 
 # The display's programs run in the prefix as wine-run would run them, but
-# with the display.
+# with the display, and the stand-in converter's folder first on PATH.
 wine_shown() {
-  DISPLAY=$display WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" wine "$@"
+  DISPLAY=$display WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" \
+    WINEPATH="$(windows_path "$work/bin")" wine "$@"
 }
 stop() { [ -z "$1" ] || { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }; }
 finish() {
@@ -72,7 +77,7 @@ sleep 1
 wine_shown "$util" >util.out 2>&1 &
 util_pid=$!
 wine_shown "$drive" COM5 "$(windows_path "$work/window.sbp")" "$(windows_path "$work/big.sbp")" \
-  "$(windows_path "$work/shots")" >drive.out 2>&1 &
+  "$(windows_path "$work/shots")" "$(windows_path "$work/bin/gpsbabel.exe")" >drive.out 2>&1 &
 drive_pid=$!
 # Each "shot NAME" the driver prints is answered with the picture and NAME.done.
 while kill -0 "$drive_pid" 2>/dev/null; do
