@@ -65,8 +65,7 @@ std::string DiscardSummary(const analysis::CleanLog& log) {
          " used, " + std::to_string(d.Total()) + " left out: " + std::to_string(d.badTime) +
          " impossible time, " + std::to_string(d.poorHdop) + " HDOP over 5, " +
          std::to_string(d.fewSatellites) + " fewer than 5 satellites, " +
-         Count(d.spikes, "spike", "spikes") + ".
-" + Count(log.gaps, "gap", "gaps") +
+         Count(d.spikes, "spike", "spikes") + ".\n" + Count(log.gaps, "gap", "gaps") +
          " counted as 0 m, " + Count(log.trackBreaks, "track break", "track breaks") +
          "; log cut at " +
          Count(log.timeSteps, "repeated or backward time", "repeated or backward times") + ".";

@@ -108,7 +108,9 @@ TEST(Zq37Cli, EveryHelpFitsEightyColumns) {
       EXPECT_LE(line.size(), 80u) << command << ": " << line;
       inUsage = inUsage && !line.empty();
       const size_t words = line.find_first_not_of(' ');
-      if (inUsage) EXPECT_EQ(line.find("  ", words), std::string::npos) << line;
+      if (inUsage) {
+        EXPECT_EQ(line.find("  ", words), std::string::npos) << line;
+      }
     }
   }
 }
