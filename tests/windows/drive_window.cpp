@@ -178,6 +178,14 @@ std::string MessageBoxText(HWND box) {
   return utf8;
 }
 
+// The text of a message box just found: on a busy machine the box can be
+// found before its text is in it, so this waits for the text (10 s at most).
+std::string BoxTextOnceShown(HWND box) {
+  std::string text;
+  WaitFor(10, [&] { return !(text = MessageBoxText(box)).empty(); });
+  return text;
+}
+
 // A double click on the memo asks "Clear the messages?": No keeps every
 // line, Yes clears them.
 void ClearMemoAfterAsking(const Window& w) {
@@ -188,7 +196,7 @@ void ClearMemoAfterAsking(const Window& w) {
     PostMessageW(memo, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
     HWND box = WaitForWindow(L"#32770", w.main(), 20);
     if (box == nullptr) Fail("a double click on the memo asked nothing");
-    const std::string question = MessageBoxText(box);
+    const std::string question = BoxTextOnceShown(box);
     if (question != "Clear the messages?") Fail("the memo's double click asks: " + question);
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
     if (!WaitFor(10, [&] { return !IsWindow(box); })) Fail("the question stayed open");
@@ -222,7 +230,7 @@ void ConvertWithoutGpsBabel(const Window& w, const std::string& log, const std::
   w.ClickLater("BitBtn_offline_convert");
   HWND box = WaitForWindow(L"#32770", w.main(), 60);
   if (box == nullptr) Fail("Log Convert without GPSBabel showed no box");
-  const std::string text = MessageBoxText(box);
+  const std::string text = BoxTextOnceShown(box);
   const std::string folder = converter.substr(0, converter.find_last_of('\\'));
   for (const std::string& part : {std::string("GPSBabel is needed to make GPX and KML files"),
                                   folder, std::string("Program Files\\GPSBabel"),
