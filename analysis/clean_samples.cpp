@@ -204,10 +204,6 @@ class SessionCleaner {
 
 }  // namespace
 
-int64_t TypicalInterval(const SbpRecord* records, size_t begin, size_t end) {
-  return MedianStep(FixTimes(records + begin, end - begin), 0, end - begin);
-}
-
 CleanLog CleanSamples(const SbpRecord* records, size_t count) {
   CleanLog log;
   log.recordCount = static_cast<uint32_t>(count);

@@ -83,8 +83,4 @@ inline std::span<const Segment> SegmentsOf(const CleanLog& log, const Session& s
 
 CleanLog CleanSamples(const SbpRecord* records, size_t count);
 
-// The median step between neighbouring records with real times, in
-// [begin, end); 1000 when there is none.
-int64_t TypicalInterval(const SbpRecord* records, size_t begin, size_t end);
-
 }  // namespace zq37::analysis

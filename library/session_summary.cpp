@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "analysis/speed_results.h"
-#include "export/sbp_split.h"
 #include "logdata/sbp_record.h"
+#include "logdata/sbp_sessions.h"
 
 namespace zq37::library {
 
@@ -55,7 +55,7 @@ SessionSummary Summarise(const analysis::SpeedAnalysis& a, uint32_t piece) {
 }
 
 std::vector<uint32_t> PieceBounds(const uint8_t* records, uint32_t count) {
-  std::vector<uint32_t> bounds = FindSplitPoints(records, count, kSessionGapSeconds);
+  std::vector<uint32_t> bounds = FindSplitPoints(records, count, zq37::kSessionGapSeconds);
   bounds.insert(bounds.begin(), 0);
   bounds.push_back(count);
   return bounds;

@@ -15,9 +15,6 @@
 
 namespace zq37::library {
 
-// The gap over which the export's split mode starts a new piece.
-inline constexpr uint32_t kSessionGapSeconds = 3600;
-
 struct StoredResult {
   std::string kind;  // the key of `zq37 speeds --csv` ("2s", "500m", ...) or "max"
   analysis::WindowResult window;
