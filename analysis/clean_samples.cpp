@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "analysis/large_buffer.h"
 #include "analysis/speed_rules.h"
 #include "analysis/utc_millis.h"
 #include "logdata/sbp_sessions.h"
@@ -20,7 +21,9 @@ constexpr int64_t kNoTime = INT64_MIN;
 // day share its date bits, so the calendar is worked out once a day: the rest
 // is the seconds of the day, the same arithmetic FixTimeMillis does.
 std::vector<int64_t> FixTimes(const SbpRecord* records, size_t count) {
-  std::vector<int64_t> times(count, kNoTime);
+  std::vector<int64_t> times;
+  ReserveLarge(times, count);
+  times.assign(count, kNoTime);
   constexpr uint32_t kTimeOfDayBits = 0x1FFFF;  // second, minute, hour
   uint32_t dayBits = 0;
   std::optional<int64_t> dayStart;  // the day's midnight, when the day is real
@@ -43,22 +46,22 @@ std::vector<int64_t> FixTimes(const SbpRecord* records, size_t count) {
   return times;
 }
 
-int64_t Median(std::vector<int64_t>& steps) {
+// The median of the forward steps between neighbouring records of
+// [begin, end). Steps are held as int32 (half the memory of a long log);
+// one longer than 24 days counts as 24 days, which leaves any median that
+// matters unchanged.
+int64_t MedianStep(const std::vector<int64_t>& times, size_t begin, size_t end) {
+  std::vector<int32_t> steps;
+  ReserveLarge(steps, end - begin);
+  for (size_t i = begin + 1; i < end; ++i) {
+    if (times[i] != kNoTime && times[i - 1] != kNoTime && times[i] > times[i - 1]) {
+      steps.push_back(static_cast<int32_t>(std::min<int64_t>(times[i] - times[i - 1], INT32_MAX)));
+    }
+  }
   if (steps.empty()) return 1000;
   auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
   std::nth_element(steps.begin(), middle, steps.end());
   return *middle;
-}
-
-int64_t MedianStep(const std::vector<int64_t>& times, size_t begin, size_t end) {
-  std::vector<int64_t> steps;
-  steps.reserve(end - begin);
-  for (size_t i = begin + 1; i < end; ++i) {
-    if (times[i] != kNoTime && times[i - 1] != kNoTime && times[i] > times[i - 1]) {
-      steps.push_back(times[i] - times[i - 1]);
-    }
-  }
-  return Median(steps);
 }
 
 bool WithinAllowance(double from, double to, int64_t ms) {
@@ -145,7 +148,6 @@ class SessionCleaner {
     s.course = static_cast<float>(r.cog % 36000) / 100.0f;
     s.lat = r.lat;
     s.lon = r.lon;
-    s.record = i;
     return s;
   }
 
@@ -190,7 +192,8 @@ class SessionCleaner {
       }
     }
     if (step > log_.gapMs) ++log_.gaps;
-    s.creditMs = step <= holeLimitMs_ ? step : session_.typicalIntervalMs;
+    // Both are steps within one session, so well under an int32's range.
+    s.creditMs = static_cast<int32_t>(step <= holeLimitMs_ ? step : session_.typicalIntervalMs);
     s.distance = last.distance + s.speed * static_cast<double>(s.creditMs) / 1000.0;
     log_.samples.push_back(s);
   }
@@ -222,7 +225,7 @@ CleanLog CleanSamples(const SbpRecord* records, size_t count) {
   }
   if (!log.sessions.empty()) log.sessions.back().recordEnd = log.recordCount;
 
-  log.samples.reserve(count);
+  ReserveLarge(log.samples, count);
   for (Session& session : log.sessions) {
     session.typicalIntervalMs =
         log.sessions.size() == 1 ? log.typicalIntervalMs

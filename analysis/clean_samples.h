@@ -21,7 +21,7 @@ struct Sample {
   // The time before timeMs over which `speed` is credited: the step from the
   // trusted sample before, but one typical interval after a hole, and 0 for
   // the first sample of a segment.
-  int64_t creditMs = 0;
+  int32_t creditMs = 0;
   // Doppler distance credited from the log's first sample up to this one:
   // it grows by speed * creditMs at each sample, so the distance between two
   // samples is a difference of two values, holes counting 0 m.
@@ -29,7 +29,6 @@ struct Sample {
   float course = 0;  // degrees, 0..360
   int32_t lat = 0;   // 1e-7 degree, as logged
   int32_t lon = 0;
-  uint32_t record = 0;  // index of the record in the log
 };
 
 // Samples [begin, end) of a stretch of log whose time moves forward.

@@ -65,34 +65,81 @@ WindowResult BestAlpha(const CleanLog& log) {
   return best;
 }
 
+namespace {
+
+// The plane geometry of the samples an alpha can still use: metres north and
+// east of the equator and the zero meridian (the east scale still to be
+// multiplied by the cosine of the latitude), that cosine, and the track
+// length along the positions. Only the samples from the earliest start still
+// in reach are held, so a long log costs no more memory than its longest
+// 500 m.
+class AlphaGeometry {
+ public:
+  AlphaGeometry(const std::vector<Sample>& s, size_t begin) : s_(s), begin_(begin) {}
+
+  // Adds sample `i` (within the segment), the one after the last added.
+  void Add(size_t i) {
+    const Sample& sample = s_[begin_ + i];
+    const Point p{kEarthRadius * sample.lat * kRadiansPerUnit,
+                  kEarthRadius * sample.lon * kRadiansPerUnit,
+                  std::cos(sample.lat * kRadiansPerUnit), 0.0};
+    points_.push_back(p);
+    if (i > 0) points_.back().track = At(i - 1).track + std::sqrt(ApartSquared(i - 1, i));
+  }
+
+  // Forgets the samples before `i`, once they are as many as those kept.
+  void DropBefore(size_t i) {
+    const size_t dead = i - first_;
+    if (dead < 4096 || dead < points_.size() - dead) return;
+    points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(dead));
+    first_ = i;
+  }
+
+  double ApartSquared(size_t i, size_t j) const {
+    const Point& a = At(i);
+    const Point& b = At(j);
+    const double dn = b.north - a.north;
+    double de = b.east - a.east;
+    if (de > kEarthRadius * std::numbers::pi) de -= 2 * kEarthRadius * std::numbers::pi;
+    if (de < -kEarthRadius * std::numbers::pi) de += 2 * kEarthRadius * std::numbers::pi;
+    de *= (a.cosLat + b.cosLat) * 0.5;
+    return dn * dn + de * de;
+  }
+
+  double Track(size_t i) const { return At(i).track; }
+
+  // The first i in [from, to) whose track reaches `needed` (`to` if none).
+  size_t FirstReaching(size_t from, size_t to, double needed) const {
+    const auto track = [](const Point& p, double value) { return p.track < value; };
+    const auto at = std::lower_bound(points_.begin() + Offset(from), points_.begin() + Offset(to),
+                                     needed, track);
+    return first_ + static_cast<size_t>(at - points_.begin());
+  }
+
+ private:
+  struct Point {
+    double north;
+    double east;
+    double cosLat;
+    double track;
+  };
+  std::ptrdiff_t Offset(size_t i) const { return static_cast<std::ptrdiff_t>(i - first_); }
+  const Point& At(size_t i) const { return points_[i - first_]; }
+
+  const std::vector<Sample>& s_;
+  size_t begin_;
+  size_t first_ = 0;  // the segment index of points_[0]
+  std::vector<Point> points_;
+};
+
+}  // namespace
+
 WindowResult BestAlpha(const CleanLog& log, const Session& session) {
   const std::vector<Sample>& s = log.samples;
   WindowResult best;
-  // Per sample of the segment: metres north and east of the equator and the
-  // zero meridian (the east scale still to be multiplied by the cosine of the
-  // latitude), that cosine, and the track length along the positions.
-  std::vector<double> north, east, cosLat, track;
-  auto apartSquared = [&](size_t i, size_t j) {
-    const double dn = north[j] - north[i];
-    double de = east[j] - east[i];
-    if (de > kEarthRadius * std::numbers::pi) de -= 2 * kEarthRadius * std::numbers::pi;
-    if (de < -kEarthRadius * std::numbers::pi) de += 2 * kEarthRadius * std::numbers::pi;
-    de *= (cosLat[i] + cosLat[j]) * 0.5;
-    return dn * dn + de * de;
-  };
   for (const Segment& segment : SegmentsOf(log, session)) {
     const size_t n = segment.end - segment.begin;
-    north.resize(n);
-    east.resize(n);
-    cosLat.resize(n);
-    track.assign(n, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-      const Sample& sample = s[segment.begin + i];
-      north[i] = kEarthRadius * sample.lat * kRadiansPerUnit;
-      east[i] = kEarthRadius * sample.lon * kRadiansPerUnit;
-      cosLat[i] = std::cos(sample.lat * kRadiansPerUnit);
-      if (i > 0) track[i] = track[i - 1] + std::sqrt(apartSquared(i - 1, i));
-    }
+    AlphaGeometry geometry(s, segment.begin);
     // Indices from here on are within the segment.
     auto sailed = [&](size_t from, size_t to) {
       return s[segment.begin + to].distance - s[segment.begin + from].distance;
@@ -100,11 +147,13 @@ WindowResult BestAlpha(const CleanLog& log, const Session& session) {
     size_t lo = 0;  // first start with at most the maximum sailed
     size_t hi = 0;  // first start with less than the minimum sailed
     for (size_t b = 0; b < n; ++b) {
+      geometry.Add(b);
       while (sailed(lo, b) > kAlphaMaxDistance) ++lo;
       while (hi <= b && sailed(hi, b) >= kAlphaMinDistance) ++hi;
+      geometry.DropBefore(lo);
       size_t a = lo;
       while (a < hi) {
-        const double squared = apartSquared(a, b);
+        const double squared = geometry.ApartSquared(a, b);
         if (squared <= kAlphaProximity * kAlphaProximity) {
           const double speed =
               sailed(a, b) * 1000.0 /
@@ -117,10 +166,8 @@ WindowResult BestAlpha(const CleanLog& log, const Session& session) {
         }
         // No start before the track has come (distance - proximity) further
         // can lie within the proximity of the end.
-        const double needed = track[a] + std::sqrt(squared) - kAlphaProximity - kSkipSlack;
-        const auto from = track.begin() + static_cast<std::ptrdiff_t>(a + 1);
-        const auto to = track.begin() + static_cast<std::ptrdiff_t>(hi);
-        a = static_cast<size_t>(std::lower_bound(from, to, needed) - track.begin());
+        const double needed = geometry.Track(a) + std::sqrt(squared) - kAlphaProximity - kSkipSlack;
+        a = geometry.FirstReaching(a + 1, hi, needed);
       }
     }
   }

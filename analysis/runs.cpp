@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 #include "analysis/speed_rules.h"
@@ -14,46 +15,55 @@ namespace {
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // The recent course of a run: sums of the unit vectors of its samples' courses
-// over the last kCourseMeanMs, kept as samples come and go.
+// over the last kCourseMeanMs, kept as samples come and go. Only the vectors
+// of the samples in the window are held, so a long log costs no more memory
+// than a short one.
 class RecentCourse {
  public:
-  explicit RecentCourse(const std::vector<Sample>& s) : s_(s), east_(s.size()), north_(s.size()) {
-    for (size_t i = 0; i < s.size(); ++i) {
-      east_[i] = std::sin(s[i].course * kRadiansPerDegree);
-      north_[i] = std::cos(s[i].course * kRadiansPerDegree);
-    }
+  struct UnitVector {
+    double east;
+    double north;
+  };
+  static UnitVector Of(float course) {
+    const double radians = course * kRadiansPerDegree;
+    return {std::sin(radians), std::cos(radians)};
   }
+
+  explicit RecentCourse(const std::vector<Sample>& s) : s_(s) {}
   void Restart(size_t at) {
+    window_.clear();
     tail_ = at;
     eastSum_ = northSum_ = 0;
-    Add(at);
+    Add(Of(s_[at].course));
   }
-  void Add(size_t i) {
-    eastSum_ += east_[i];
-    northSum_ += north_[i];
+  // Samples are added one after the other, from the one Restart was given.
+  void Add(UnitVector v) {
+    window_.push_back(v);
+    eastSum_ += v.east;
+    northSum_ += v.north;
   }
   void DropOlderThan(size_t now) {
     while (tail_ < now && s_[now].timeMs - s_[tail_].timeMs > kCourseMeanMs) {
-      eastSum_ -= east_[tail_];
-      northSum_ -= north_[tail_];
+      eastSum_ -= window_.front().east;
+      northSum_ -= window_.front().north;
+      window_.pop_front();
       ++tail_;
     }
   }
-  // True when `course` turns away by more than kTurnDegrees from the mean.
-  // Courses that cancel out (no clear mean) never count as a turn.
-  bool TurnsAway(float course) const {
-    if (std::hypot(eastSum_, northSum_) < 1e-6) return false;
-    const double mean = std::atan2(eastSum_, northSum_) / kRadiansPerDegree;
-    double difference = std::fabs(course - mean);
-    difference = std::fmod(difference, 360.0);
-    if (difference > 180.0) difference = 360.0 - difference;
-    return difference > kTurnDegrees;
+  // True when the course `v` turns away by more than kTurnDegrees from the
+  // mean: the cosine of the angle between them is below that of
+  // kTurnDegrees. Courses that cancel out (no clear mean) never count as a
+  // turn.
+  bool TurnsAway(UnitVector v) const {
+    const double length = std::sqrt(eastSum_ * eastSum_ + northSum_ * northSum_);
+    if (length < 1e-6) return false;
+    static const double kTurnCosine = std::cos(kTurnDegrees * kRadiansPerDegree);
+    return v.east * eastSum_ + v.north * northSum_ < kTurnCosine * length;
   }
 
  private:
   const std::vector<Sample>& s_;
-  std::vector<double> east_;  // the unit vector of each sample's course
-  std::vector<double> north_;
+  std::deque<UnitVector> window_;  // samples [tail_, the last added]
   size_t tail_ = 0;
   double eastSum_ = 0;
   double northSum_ = 0;
@@ -80,8 +90,9 @@ std::vector<Run> CutRuns(const CleanLog& log) {
       }
       if (inRun) {
         recent.DropOlderThan(i);
-        if (!recent.TurnsAway(s[i].course)) {
-          recent.Add(i);
+        const RecentCourse::UnitVector course = RecentCourse::Of(s[i].course);
+        if (!recent.TurnsAway(course)) {
+          recent.Add(course);
           continue;
         }
         runs.back().end = i;

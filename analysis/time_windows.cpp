@@ -66,7 +66,7 @@ WindowResult TimeWindow(const std::vector<Sample>& s, int64_t from, size_t fromS
 double DistanceAt(const std::vector<Sample>& samples, size_t k, int64_t x) {
   const Sample& at = samples[k];
   if (at.timeMs == x) return at.distance;  // on a fix, as most windows' ends are
-  const int64_t before = std::min(at.timeMs - x, at.creditMs);
+  const int64_t before = std::min<int64_t>(at.timeMs - x, at.creditMs);
   return at.distance - at.speed * static_cast<double>(before) / 1000.0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 #include "analysis/distance_windows.h"
@@ -35,6 +36,14 @@ struct Clock {
 };
 
 double Seconds(double since) { return Clock::now() - since; }
+
+// Pages first touched so far: on a virtual machine each costs microseconds,
+// so memory that is written once and thrown away shows in the time.
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 // The simulated watch's 1 Hz session, brought to 10 Hz: nine samples between
 // every two, on the straight line and speed ramp between them.
@@ -102,12 +111,17 @@ int main(int argc, char** argv) {
   const std::vector<SbpRecord> longSession = TenHertzSession(kLongSamples);
   analysis::SpeedAnalysis a;
   double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
+  long fewestFaults = 0;
+  for (int i = 0; i < 5; ++i) {
+    const long faultsBefore = PageFaults();
     const double t = TimeFast(longSession, a);
+    const long faults = PageFaults() - faultsBefore;
     if (t < best) best = t;
+    if (i == 0 || faults < fewestFaults) fewestFaults = faults;
   }
-  std::printf("speeds: all results of %u samples (10 Hz, %.1f h): %.3f s (target 0.3 s)\n",
-              kLongSamples, kLongSamples / 36000.0, best);
+  std::printf("speeds: all results of %u samples (10 Hz, %.1f h): %.3f s (target 0.3 s), "
+              "%ld pages first touched\n",
+              kLongSamples, kLongSamples / 36000.0, best, fewestFaults);
   zq37::bench::AddToSummary("Speed results of 1,000,000 samples", zq37::bench::Format("%.3f s", best),
                             "<= 0.3 s", best <= 0.3);
   Print("long", a);

@@ -115,7 +115,7 @@ TEST(SpeedResults, ALogThatStartsWithASpikeLosesOnlyTheSpike) {
   EXPECT_EQ(a.log.discarded.spikes, 1u);
   EXPECT_EQ(a.log.gaps, 0u);
   EXPECT_EQ(a.log.samples.size(), records.size() - 1);
-  EXPECT_EQ(a.log.samples.front().record, 1u);
+  EXPECT_EQ(a.log.samples.front().timeMs, FixTimeMillis(records[1].utc, records[1].msec));
   EXPECT_NEAR(Knots(a.results.best10s), 20, kKnotTolerance);
 }
 
