@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/log_file_analysis.h"
+#include "analysis/log_summary.h"
 #include "analysis/results_table.h"
 #include "analysis/rules_text.h"
 #include "analysis/utc_millis.h"
@@ -46,20 +47,7 @@ QColor ResultColour(const char* key) {
 QString Time(int64_t ms) { return QString::fromStdString(analysis::FormatUtcMillis(ms)); }
 
 QString Summary(const analysis::CleanLog& log) {
-  const analysis::DiscardCounts& d = log.discarded;
-  return QString(
-             "%1 records, %2 used. Left out: %3 impossible time, %4 HDOP over 5, "
-             "%5 fewer than 5 satellites, %6 spikes. %7 gaps counted as 0 m, %8 track "
-             "breaks; log cut at %9 repeated or backward times.")
-      .arg(log.recordCount)
-      .arg(log.samples.size())
-      .arg(d.badTime)
-      .arg(d.poorHdop)
-      .arg(d.fewSatellites)
-      .arg(d.spikes)
-      .arg(log.gaps)
-      .arg(log.trackBreaks)
-      .arg(log.timeSteps);
+  return QString::fromStdString(analysis::LogSummary(log));
 }
 
 // A little room on both sides of a result shown in the plot.

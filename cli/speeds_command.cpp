@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "analysis/log_summary.h"
 #include "analysis/results_table.h"
 #include "analysis/rules_text.h"
 #include "analysis/speed_results.h"
@@ -54,23 +55,6 @@ void WriteTable(const analysis::SpeedResults& results, bool kmh) {
   }
 }
 
-// "1 spike", "2 spikes".
-std::string Count(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string DiscardSummary(const analysis::CleanLog& log) {
-  const analysis::DiscardCounts& d = log.discarded;
-  return Count(log.recordCount, "record", "records") + ", " + std::to_string(log.samples.size()) +
-         " used, " + std::to_string(d.Total()) + " left out: " + std::to_string(d.badTime) +
-         " impossible time, " + std::to_string(d.poorHdop) + " HDOP over 5, " +
-         std::to_string(d.fewSatellites) + " fewer than 5 satellites, " +
-         Count(d.spikes, "spike", "spikes") + ".\n" + Count(log.gaps, "gap", "gaps") +
-         " counted as 0 m, " + Count(log.trackBreaks, "track break", "track breaks") +
-         "; log cut at " +
-         Count(log.timeSteps, "repeated or backward time", "repeated or backward times") + ".";
-}
-
 }  // namespace
 
 int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options) {
@@ -94,10 +78,10 @@ int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options) 
     // The CSV stays machine-readable; the account of the samples goes aside,
     // after it where both reach one terminal.
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", DiscardSummary(analysis.log).c_str());
+    std::fprintf(stderr, "%s\n", analysis::LogSummary(analysis.log).c_str());
   } else {
     WriteTable(analysis.results, options.kmh);
-    std::printf("\n%s\n", DiscardSummary(analysis.log).c_str());
+    std::printf("\n%s\n", analysis::LogSummary(analysis.log).c_str());
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "analysis/log_summary.h"
 #include "analysis/results_table.h"
+#include "analysis/rules_text.h"
 #include "analysis/utc_millis.h"
 #include "link/safe_file.h"
 #include "link/win32_text.h"
@@ -16,7 +18,7 @@ namespace zq37 {
 namespace {
 
 constexpr const wchar_t* kSpeedsClass = L"ZQ37Speeds";
-enum ChildId { kTableId = 1, kCopyId, kSaveId, kShowAllId };
+enum ChildId { kTableId = 1, kCopyId, kSaveId, kShowAllId, kRulesId };
 // A little room on both sides of a result shown in the plot.
 constexpr double kZoomMargin = 0.25;
 
@@ -37,17 +39,6 @@ std::string Fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
-}
-
-std::string Summary(const analysis::CleanLog& log) {
-  const analysis::DiscardCounts& d = log.discarded;
-  return std::to_string(log.recordCount) + " records, " + std::to_string(log.samples.size()) +
-         " used. Left out: " + std::to_string(d.badTime) + " impossible time, " +
-         std::to_string(d.poorHdop) + " HDOP over 5, " + std::to_string(d.fewSatellites) +
-         " fewer than 5 satellites, " + std::to_string(d.spikes) + " spikes. " +
-         std::to_string(log.gaps) + " gaps counted as 0 m, " + std::to_string(log.trackBreaks) +
-         " track breaks; log cut at " + std::to_string(log.timeSteps) +
-         " repeated or backward times.";
 }
 
 HWND Child(HWND parent, const wchar_t* cls, const std::string& text, DWORD style, int id,
@@ -127,6 +118,10 @@ LRESULT SpeedsWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       if (LOWORD(w) == kCopyId) CopyResults();
       if (LOWORD(w) == kSaveId) SaveResultsCsv();
       if (LOWORD(w) == kShowAllId) plot_.ShowAll();
+      if (LOWORD(w) == kRulesId) {
+        MessageBoxW(hwnd_, Utf16FromUtf8(analysis::kSpeedRulesText).c_str(), L"Speed rules",
+                    MB_OK | MB_ICONINFORMATION);
+      }
       return 0;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(l);
@@ -163,11 +158,12 @@ void SpeedsWindow::MakeChildren() {
   // A plot without a single fix would show only an axis from 1970.
   noFixes_ =
       Child(hwnd_, L"STATIC", "No usable fixes in this log", SS_CENTER | SS_CENTERIMAGE, 0, font_);
-  summary_ = Child(hwnd_, L"STATIC", Summary(analysis_.log), SS_LEFT, 0, font_);
+  summary_ = Child(hwnd_, L"STATIC", analysis::LogSummary(analysis_.log), SS_LEFT, 0, font_);
   copy_ = Child(hwnd_, L"BUTTON", "Copy", BS_PUSHBUTTON | WS_TABSTOP, kCopyId, font_);
   save_ =
       Child(hwnd_, L"BUTTON", "Save CSV\xE2\x80\xA6", BS_PUSHBUTTON | WS_TABSTOP, kSaveId, font_);
   showAll_ = Child(hwnd_, L"BUTTON", "Whole log", BS_PUSHBUTTON | WS_TABSTOP, kShowAllId, font_);
+  rules_ = Child(hwnd_, L"BUTTON", "Rules", BS_PUSHBUTTON | WS_TABSTOP, kRulesId, font_);
   const bool nothingToPlot = analysis_.log.samples.empty();
   ShowWindow(plotView_, nothingToPlot ? SW_HIDE : SW_SHOW);
   ShowWindow(noFixes_, nothingToPlot ? SW_SHOW : SW_HIDE);
@@ -251,7 +247,8 @@ void SpeedsWindow::Layout() {
   MoveWindow(plotView_, gap, plotTop, w - 2 * gap, plotH, TRUE);
   MoveWindow(noFixes_, gap, plotTop, w - 2 * gap, plotH, TRUE);
   const int rowTop = h - bottomH + (bottomH - buttonH) / 2;
-  MoveWindow(summary_, gap, h - bottomH, w - 4 * gap - 3 * buttonW - 3 * gap, bottomH - gap, TRUE);
+  MoveWindow(summary_, gap, h - bottomH, w - 5 * gap - 4 * buttonW - 3 * gap, bottomH - gap, TRUE);
+  MoveWindow(rules_, w - 4 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
   MoveWindow(copy_, w - 3 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
   MoveWindow(save_, w - 2 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
   MoveWindow(showAll_, w - (buttonW + gap), rowTop, buttonW, buttonH, TRUE);

@@ -55,6 +55,7 @@ class SpeedsWindow {
   HWND copy_ = nullptr;
   HWND save_ = nullptr;
   HWND showAll_ = nullptr;
+  HWND rules_ = nullptr;
   HFONT font_ = nullptr;
 };
 

@@ -141,6 +141,22 @@ TEST(Library, BestIsTheFastestOfEachResultAcrossLogsAndYears) {
   EXPECT_TRUE(best(2023).empty());
 }
 
+TEST(Library, OfTwoEqualBestsTheEarlierSessionIsNamedWhicheverWasAddedFirst) {
+  LibraryFolder folder;
+  const std::string later = folder.WriteLog("later.sbp", Sailing(22, 3 * 86400));
+  const std::string earlier = folder.WriteLog("earlier.sbp", Sailing(22));
+  OpenedLibrary library = Open(folder);
+  EXPECT_EQ(Add(library, {later}).added, 1u);
+  EXPECT_EQ(Add(library, {earlier}).added, 1u);
+
+  std::vector<zq37::library::BestRow> rows;
+  ASSERT_TRUE(zq37::library::BestResults(library.db, std::nullopt, rows));
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.sessionStartMs, SyntheticSession::kStartMs) << row.kind;
+  }
+}
+
 // Writes bytes into the closed library file at offset.
 void Overwrite(const std::string& file, std::streamoff offset, const std::string& bytes) {
   std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
