@@ -2,7 +2,8 @@
 // one another (a log of a board at rest, erased flash), from a watch whose
 // timing the fuzzer chooses request by request: on time, late, never, held
 // back until a later request, or twice (back to back or with a pause; the
-// watch answers a request at most twice, and the reader counts on that).
+// watch answers a request at most twice, and the reader counts on that; a
+// copy comes within twice the wait or not at all).
 // Repeated blocks are what makes a late twin look like the block being read.
 // Invariant: every block the reader accepts is exactly the memory at its
 // address, a whole number of records no longer than asked; a failed read
@@ -64,9 +65,11 @@ test::BlockFate NextFate(FuzzInput& in, uint32_t requestNumber) {
       fate.afterRequest = requestNumber + 1 + amount % 8;
       fate.delayMs = 1 + amount / 8;
       break;
-    case 5:  // sent twice, back to back or with a pause of up to 255 ms
+    case 5:  // sent twice, back to back or with a pause of up to 150 ms
+      // A copy later than twice the wait (200 ms here, the line's queue
+      // included) is taken to be lost, as every late answer is.
       fate.copies = 2;
-      fate.copyAfterMs = amount;
+      fate.copyAfterMs = amount * 150u / 255u;
       break;
   }
   return fate;

@@ -43,8 +43,17 @@ std::string Printf(const char* format, uint32_t address, int count) {
 MemoryBlockReader::MemoryBlockReader(int attempts, uint16_t waitCount)
     : attempts_(attempts), waitCount_(waitCount) {}
 
+void MemoryBlockReader::DropSpentTwins() {
+  const uint64_t now = platform.clock->NowMicros();
+  std::erase_if(twins_, [&](const Twin& twin) {
+    return twin.count == 0 || (twin.doubled && now > twin.lostAfterUs);
+  });
+}
+
 MemoryBlockReader::Twin* MemoryBlockReader::FindTwin(uint16_t length, const uint8_t* bytes) {
+  const uint64_t now = platform.clock->NowMicros();
   for (Twin& twin : twins_) {
+    if (twin.doubled && now > twin.lostAfterUs) continue;
     if (twin.length == length && twin.count > 0 &&
         std::memcmp(twin.bytes.data(), bytes, twin.bytes.size()) == 0) {
       return &twin;
@@ -66,7 +75,10 @@ uint16_t MemoryBlockReader::UnusedLength(uint16_t asking) const {
 void MemoryBlockReader::AddTwin(uint16_t length, const uint8_t* bytes, uint16_t known,
                                 bool doubled) {
   if (twins_.size() == kMaxTwins) twins_.erase(twins_.begin());
-  twins_.push_back(Twin{length, std::vector<uint8_t>(bytes, bytes + known), 1, doubled});
+  // A copy of an answer comes within twice the wait, or is lost.
+  const uint64_t lostAfterUs = platform.clock->NowMicros() + uint64_t{2} * waitCount_ * 1000;
+  twins_.push_back(
+      Twin{length, std::vector<uint8_t>(bytes, bytes + known), 1, doubled, lostAfterUs});
 }
 
 void MemoryBlockReader::Accept(const std::vector<uint16_t>& asked, uint16_t length) {
@@ -75,8 +87,7 @@ void MemoryBlockReader::Accept(const std::vector<uint16_t>& asked, uint16_t leng
   block_ = accepted_.data();
   blockLength_ = length;
   wrongLengthsInARow_ = 0;
-  // The twin of the block before this one has had its chance to come.
-  std::erase_if(twins_, [](const Twin& twin) { return twin.doubled || twin.count == 0; });
+  DropSpentTwins();
   // Every request for this address but the one just answered may still be
   // answered; a longer one with this block's bytes at its start.
   bool answeredOne = false;
@@ -93,6 +104,7 @@ void MemoryBlockReader::Accept(const std::vector<uint16_t>& asked, uint16_t leng
 BlockRead MemoryBlockReader::Read(uint32_t address, uint16_t length, uint32_t gaugePosition) {
   Ui& ui = *platform.ui;
   stopReason_.clear();
+  DropSpentTwins();
   std::vector<uint16_t> asked;
   uint16_t asking = length;
   int timeoutsLeft = attempts_;

@@ -9,8 +9,9 @@
 //   - its own requests: every request for an address may be answered, so
 //     once a block is accepted, each other request for it leaves an answer
 //     that may still come, with a known length and the block's bytes (a
-//     "twin"); the last block accepted also has one twin, for an answer sent
-//     twice;
+//     "twin"); every block accepted also has one twin, for an answer sent
+//     twice, until twice the wait has passed (a later answer is taken to be
+//     lost, as for every request): a copy may come after the next block;
 //   - lengths: an answer of a length not asked for at this address that
 //     equals a twin is that twin, and is dropped while the wait goes on;
 //   - bytes: an answer of the asked length that equals a twin may be the twin
@@ -65,9 +66,12 @@ class MemoryBlockReader {
     uint16_t length = 0;         // the length of the answer still expected
     std::vector<uint8_t> bytes;  // its first bytes as far as known
     uint32_t count = 0;          // how many such answers may still come
-    bool doubled = false;        // kept only in case the last block came twice
+    bool doubled = false;        // kept only in case an accepted block came twice
+    uint64_t lostAfterUs = 0;    // a doubled answer's copy is not expected after this
   };
 
+  // Forgets the twins that can no longer come.
+  void DropSpentTwins();
   Twin* FindTwin(uint16_t length, const uint8_t* bytes);
   // A length below `asking` that no twin has, 0 when there is none.
   uint16_t UnusedLength(uint16_t asking) const;

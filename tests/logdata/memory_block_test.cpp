@@ -85,6 +85,25 @@ TEST_F(BlockReaderTest, LateAnswerOfTheFirstOfFiveRetriedBlocksIsStillKnownAtThe
   EXPECT_GE(reader.twinsDropped(), 1u);
 }
 
+TEST_F(BlockReaderTest, ACopyThatComesAfterTheNextBlockIsStillKnown) {
+  // Block 1 is answered twice, the copy 100 ms after; block 2 comes at once
+  // and block 3 is slow, so block 1's copy arrives in block 3's wait with
+  // block 3's length. Only the twin kept for twice the wait tells them apart.
+  FillDistinctBlocks(3);
+  using test::BlockFate;
+  watch_->fates = {BlockFate{.copies = 2, .copyAfterMs = 100}, BlockFate{},
+                   BlockFate{.delayMs = 200}};
+  MemoryBlockReader reader(4, kWaitPolls);
+  for (uint32_t block = 0; block < 3; ++block) {
+    SCOPED_TRACE(block + 1);
+    const uint32_t address = kBase + block * kBlock;
+    ASSERT_EQ(reader.Read(address, kBlock, 0), BlockRead::kBlock);
+    EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength()));
+  }
+  EXPECT_EQ(reader.twinsDropped(), 1u);
+  EXPECT_EQ(reader.timeouts(), 0);
+}
+
 TEST_F(BlockReaderTest, SixtyFourAnswersThatAreNotItsOwnStopTheBlock) {
   // Two blocks with the same bytes. The second is answered again and again
   // with those bytes: each answer may be block 1's twin, so each makes the
@@ -93,7 +112,9 @@ TEST_F(BlockReaderTest, SixtyFourAnswersThatAreNotItsOwnStopTheBlock) {
   using test::BlockFate;
   watch_->fates = {BlockFate{}, BlockFate{.copies = 100, .copyAfterMs = 200}};
   for (int i = 0; i < 100; ++i) watch_->fates.push_back(BlockFate{.answered = false});
-  MemoryBlockReader reader(4, kWaitPolls);
+  // A copy comes every 200 ms: a wait of 10 s keeps block 1's own copy
+  // expected for all 64 (a copy is expected for twice the wait).
+  MemoryBlockReader reader(4, 10000);
   ASSERT_EQ(reader.Read(kBase, 8192, 0), BlockRead::kBlock);
   EXPECT_EQ(reader.Read(kBase + 8192, 8192, 8192), BlockRead::kWrongLength);
   EXPECT_EQ(reader.stopReason(), "Block at 00012000h: 64 answers that were not its own!");
