@@ -74,7 +74,7 @@ class SpeedsWindowTest : public QObject {
     QCOMPARE(table->item(0, 1)->text(), QString("29.994"));
     QCOMPARE(table->item(0, 3)->text(), QString("2024-06-01T12:10:00.000Z"));
     QCOMPARE(table->item(2, 1)->text(), QString("-"));  // 5 x 10 s: one run only
-    QVERIFY(speeds->summary->text().contains("1 spikes"));
+    QVERIFY(speeds->summary->text().contains("1 spike."));
 
     // The results leave the window in the command's CSV columns: tab-separated
     // on the clipboard, comma-separated in a file.
