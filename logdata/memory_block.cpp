@@ -77,8 +77,11 @@ void MemoryBlockReader::AddTwin(uint16_t length, const uint8_t* bytes, uint16_t 
   if (twins_.size() == kMaxTwins) twins_.erase(twins_.begin());
   // A copy of an answer comes within twice the wait, or is lost.
   const uint64_t lostAfterUs = platform.clock->NowMicros() + uint64_t{2} * waitCount_ * 1000;
+  // A request not yet answered may be answered twice; the accepted answer
+  // may come once more.
+  const uint32_t count = doubled ? 1 : 2;
   twins_.push_back(
-      Twin{length, std::vector<uint8_t>(bytes, bytes + known), 1, doubled, lostAfterUs});
+      Twin{length, std::vector<uint8_t>(bytes, bytes + known), count, doubled, lostAfterUs});
 }
 
 void MemoryBlockReader::Accept(const std::vector<uint16_t>& asked, uint16_t length) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,32 @@ TEST_F(BlockReaderTest, ACopyThatComesAfterTheNextBlockIsStillKnown) {
   }
   EXPECT_EQ(reader.twinsDropped(), 1u);
   EXPECT_EQ(reader.timeouts(), 0);
+}
+
+TEST_F(BlockReaderTest, AnAnswerThatMayBeATwinCanComeTwiceToo) {
+  // Two blocks of one byte, then four that start alike; found by fuzzing.
+  // Block 1's first answer is held back for 8 requests; its retry and the
+  // next block's answer both come twice. The second block reads as the
+  // first, so its answer is ambiguous, and that answer's copy must not use
+  // up the twin the held-back answer needs.
+  watch_->memory.assign(128, 0x11);
+  for (int block = 0; block < 4; ++block) {
+    watch_->memory.insert(watch_->memory.end(), 32, 0x92);
+    watch_->memory.insert(watch_->memory.end(), 32, 0x93);
+  }
+  using test::BlockFate;
+  watch_->fates = {BlockFate{.delayMs = 27, .afterRequest = 9},
+                   BlockFate{.copies = 2, .copyAfterMs = 126},
+                   BlockFate{.copies = 2, .copyAfterMs = 126},
+                   BlockFate{.delayMs = 1, .afterRequest = 5}};
+  MemoryBlockReader reader(4, 100);
+  const uint32_t end = kBase + static_cast<uint32_t>(watch_->memory.size());
+  for (uint32_t address = kBase; address < end; address += reader.blockLength()) {
+    SCOPED_TRACE(address);
+    const uint16_t asking = static_cast<uint16_t>(std::min<uint32_t>(64, end - address));
+    ASSERT_EQ(reader.Read(address, asking, 0), BlockRead::kBlock);
+    EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength()));
+  }
 }
 
 TEST_F(BlockReaderTest, SixtyFourAnswersThatAreNotItsOwnStopTheBlock) {
