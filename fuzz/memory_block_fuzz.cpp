@@ -66,8 +66,9 @@ test::BlockFate NextFate(FuzzInput& in, uint32_t requestNumber) {
       fate.delayMs = 1 + amount / 8;
       break;
     case 5:  // sent twice, back to back or with a pause of up to 150 ms
-      // A copy later than twice the wait (200 ms here, the line's queue
-      // included) is taken to be lost, as every late answer is.
+      // A copy later than twice the wait (400 ms here: the first poll of
+      // 100 ms and 100 polls) is taken to be lost, as every late answer is;
+      // the rest leaves room for the answers queued before it on the line.
       fate.copies = 2;
       fate.copyAfterMs = amount * 150u / 255u;
       break;

@@ -9,10 +9,6 @@ namespace zq37 {
 
 namespace {
 
-// Every wait starts by reading for this long without parsing, so a wait never
-// returns sooner, even when the response is already there. At 460800 bps the
-// bytes of this first poll fit the ring.
-constexpr uint16_t kFirstPollMs = 100;
 // Window messages are handled after this many empty 1-ms polls: roughly every
 // 200 ms of silence, never while bytes keep arriving.
 constexpr int kPumpEveryEmptyPolls = 200;

@@ -22,9 +22,14 @@ void SendReadyFrame(ComPort* port, const uint8_t* frame, uint16_t size);
 // Every send first lets link/late_answers.h wait out and drop an overdue answer
 // that could be taken for the new request's.
 
+// Every wait starts by reading for this long without parsing, so a wait never
+// returns sooner, even when the response is already there. At 460800 bps the
+// bytes of this first poll fit the ring.
+inline constexpr uint16_t kFirstPollMs = 100;
+
 // The response wait: the id of the first frame whose id is want (any frame
 // when want is 0), or -1 after waitCount empty polls of at least 1 ms that
-// follow a first 100-ms poll. Frames of other ids are counted and skipped.
+// follow the first poll. Frames of other ids are counted and skipped.
 int WaitForFrame(ComPort* port, uint8_t want, uint16_t waitCount);
 // 0 when frame want arrived, 1 when not; reads 128-byte chunks when
 // waitCount >= 16, else 10-byte chunks.

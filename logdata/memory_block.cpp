@@ -75,8 +75,10 @@ uint16_t MemoryBlockReader::UnusedLength(uint16_t asking) const {
 void MemoryBlockReader::AddTwin(uint16_t length, const uint8_t* bytes, uint16_t known,
                                 bool doubled) {
   if (twins_.size() == kMaxTwins) twins_.erase(twins_.begin());
-  // A copy of an answer comes within twice the wait, or is lost.
-  const uint64_t lostAfterUs = platform.clock->NowMicros() + uint64_t{2} * waitCount_ * 1000;
+  // A copy of an answer comes within twice the wait (its first poll and its
+  // empty polls), or is lost.
+  const uint64_t waitMs = uint64_t{kFirstPollMs} + waitCount_;
+  const uint64_t lostAfterUs = platform.clock->NowMicros() + 2 * waitMs * 1000;
   // A request not yet answered may be answered twice; the accepted answer
   // may come once more.
   const uint32_t count = doubled ? 1 : 2;

@@ -131,6 +131,30 @@ TEST_F(BlockReaderTest, AnAnswerThatMayBeATwinCanComeTwiceToo) {
   }
 }
 
+TEST_F(BlockReaderTest, ACopyReadAfterOtherAnswersIsStillKnown) {
+  // Blocks of one record, so no telling length exists; found by fuzzing.
+  // Block 4's copy waits on the line behind block 2's late answers, and
+  // each answer costs the reader a first poll: it is read more than 300 ms
+  // after block 4 was taken, still within twice the wait.
+  for (const uint8_t fill : {0xFE, 0x64, 0x74, 0x96, 0x64, 0x64})
+    watch_->memory.insert(watch_->memory.end(), 32, fill);
+  using test::BlockFate;
+  const BlockFate twice{.copies = 2, .copyAfterMs = 112};
+  watch_->fates = {BlockFate{.delayMs = 16, .afterRequest = 6}, BlockFate{.delayMs = 20},
+                   BlockFate{.delayMs = 472}, BlockFate{.delayMs = 472}, twice, twice, twice,
+                   BlockFate{.copies = 2, .copyAfterMs = 4}};
+  MemoryBlockReader reader(4, 100);
+  // Without a telling length a block may go unread; one that is read is
+  // the memory at its address.
+  uint32_t read = 0;
+  for (uint32_t address = kBase; address < kBase + 6 * 32; address += 32, ++read) {
+    SCOPED_TRACE(address);
+    if (reader.Read(address, 32, 0) != BlockRead::kBlock) break;
+    EXPECT_EQ(BlockOf(reader), Memory(address, 32));
+  }
+  EXPECT_GE(read, 5u);
+}
+
 TEST_F(BlockReaderTest, SixtyFourAnswersThatAreNotItsOwnStopTheBlock) {
   // Two blocks with the same bytes. The second is answered again and again
   // with those bytes: each answer may be block 1's twin, so each makes the
