@@ -7,6 +7,10 @@
 // - every session the library lists equals the analysis of the whole log's
 //   piece it belongs to (its start and results), once the whole log is in;
 // - each sail is listed once, and a forgotten one never comes back;
+// - a note stays with its sail: a row listed at the end holds the note last
+//   set on it, and no row holds a note set on another sail (two rows of one
+//   sail that become one keep both notes, so a note can join another row of
+//   its own sail);
 // - adding everything again changes nothing (ids, notes, results);
 // - a damaged library never crashes the program; once it was repaired, the
 //   next open finds nothing to repair.
@@ -100,7 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(opened.ok, "a new library cannot be opened");
   library::Database& db = opened.db;
   std::set<int64_t> forgotten;
-  std::map<int64_t, std::string> notes;
+  struct Note {
+    int64_t sailStartMs;
+    std::string text;
+  };
+  std::map<int64_t, Note> notes;  // by session id, the last set
   std::vector<std::string> files;
   for (int step = 0, steps = 1 + in.Byte() % 8; step < steps; ++step) {
     const uint8_t op = in.Byte();
@@ -125,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t id = rows[a % rows.size()].id;
         int changed = 0;
         if (op % 5 == 3) {
-          notes[id] = "note " + std::to_string(step);
-          Check(library::SetSessionNote(db, id, notes[id], changed), "a note fails");
+          notes[id] = Note{rows[a % rows.size()].startMs, "note " + std::to_string(step)};
+          Check(library::SetSessionNote(db, id, notes[id].text, changed), "a note fails");
         } else {
           forgotten.insert(id);
           Check(library::ForgetSession(db, id, changed), "forgetting fails");
@@ -163,7 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "a result that is not the piece's");
     }
     const auto note = notes.find(r.id);
-    Check(r.note == (note == notes.end() ? "" : note->second), "a note lost or moved");
+    Check(note == notes.end() || r.note.find(note->second.text) != std::string::npos,
+          "a note lost");
+    for (const auto& [id, other] : notes) {
+      Check(other.sailStartMs == r.startMs || r.note.find(other.text) == std::string::npos,
+            "a note moved to another sail");
+    }
   }
   Check(rows.size() + forgotten.size() >= pieces.size(), "a sail is missing");
 
