@@ -79,11 +79,8 @@ void MemoryBlockReader::AddTwin(uint16_t length, const uint8_t* bytes, uint16_t 
   // empty polls), or is lost.
   const uint64_t waitMs = uint64_t{kFirstPollMs} + waitCount_;
   const uint64_t lostAfterUs = platform.clock->NowMicros() + 2 * waitMs * 1000;
-  // A request not yet answered may be answered twice; the accepted answer
-  // may come once more.
-  const uint32_t count = doubled ? 1 : 2;
   twins_.push_back(
-      Twin{length, std::vector<uint8_t>(bytes, bytes + known), count, doubled, lostAfterUs});
+      Twin{length, std::vector<uint8_t>(bytes, bytes + known), 1, doubled, lostAfterUs});
 }
 
 void MemoryBlockReader::Accept(const std::vector<uint16_t>& asked, uint16_t length) {
@@ -162,9 +159,10 @@ BlockRead MemoryBlockReader::Read(uint32_t address, uint16_t length, uint32_t ga
         asking = other;
         ask();
       } else {
-        // No length is left to tell them by: take it for the twin, and let
-        // the time-out ask for the block again.
-        --twin->count;
+        // No length is left to tell them by: drop it and let the time-out
+        // ask for the block again. The twin stays expected, since this may
+        // have been the block itself: a block that cannot be told from a
+        // twin is not read, never read wrong.
       }
       continue;
     }

@@ -7,9 +7,9 @@
 // wait gave up (or that the watch sent twice) looks like any other. The
 // reader tells them apart by what it knows:
 //   - its own requests: every request for an address may be answered, so
-//     once a block is accepted, each other request for it leaves answers
-//     that may still come (two at most: the watch may send any answer
-//     twice), with a known length and the block's bytes (a "twin"); every block accepted also has one twin, for an answer sent
+//     once a block is accepted, each other request for it leaves an answer
+//     that may still come, with a known length and the block's bytes (a
+//     "twin"); every block accepted also has one twin, for an answer sent
 //     twice, until twice the wait has passed (a later answer is taken to be
 //     lost, as for every request): a copy may come after the next block;
 //   - lengths: an answer of a length not asked for at this address that

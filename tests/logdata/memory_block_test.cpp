@@ -105,12 +105,12 @@ TEST_F(BlockReaderTest, ACopyThatComesAfterTheNextBlockIsStillKnown) {
   EXPECT_EQ(reader.timeouts(), 0);
 }
 
-TEST_F(BlockReaderTest, AnAnswerThatMayBeATwinCanComeTwiceToo) {
+TEST_F(BlockReaderTest, ABlockThatCannotBeToldFromATwinIsLeftUnreadNotReadWrong) {
   // Two blocks of one byte, then four that start alike; found by fuzzing.
-  // Block 1's first answer is held back for 8 requests; its retry and the
-  // next block's answer both come twice. The second block reads as the
-  // first, so its answer is ambiguous, and that answer's copy must not use
-  // up the twin the held-back answer needs.
+  // Block 1's first answer is held back for 8 requests, and answers come
+  // twice. With blocks of two records there is soon no length left to tell
+  // a twin by: such an answer must not use the twin up, or the held-back
+  // answer is later taken for a block.
   watch_->memory.assign(128, 0x11);
   for (int block = 0; block < 4; ++block) {
     watch_->memory.insert(watch_->memory.end(), 32, 0x92);
@@ -123,12 +123,12 @@ TEST_F(BlockReaderTest, AnAnswerThatMayBeATwinCanComeTwiceToo) {
                    BlockFate{.delayMs = 1, .afterRequest = 5}};
   MemoryBlockReader reader(4, 100);
   const uint32_t end = kBase + static_cast<uint32_t>(watch_->memory.size());
-  for (uint32_t address = kBase; address < end; address += reader.blockLength()) {
-    SCOPED_TRACE(address);
-    const uint16_t asking = static_cast<uint16_t>(std::min<uint32_t>(64, end - address));
-    ASSERT_EQ(reader.Read(address, asking, 0), BlockRead::kBlock);
-    EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength()));
+  uint32_t address = kBase;
+  while (address < end && reader.Read(address, 64, 0) == BlockRead::kBlock) {
+    EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength())) << address;
+    address += reader.blockLength();
   }
+  EXPECT_GE(address, kBase + 96);
 }
 
 TEST_F(BlockReaderTest, ACopyReadAfterOtherAnswersIsStillKnown) {
@@ -152,7 +152,7 @@ TEST_F(BlockReaderTest, ACopyReadAfterOtherAnswersIsStillKnown) {
     if (reader.Read(address, 32, 0) != BlockRead::kBlock) break;
     EXPECT_EQ(BlockOf(reader), Memory(address, 32));
   }
-  EXPECT_GE(read, 5u);
+  EXPECT_GE(read, 4u);
 }
 
 TEST_F(BlockReaderTest, SixtyFourAnswersThatAreNotItsOwnStopTheBlock) {
