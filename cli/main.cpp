@@ -57,8 +57,12 @@ constexpr const char* kDownloadDetails =
 
 using Operands = std::vector<std::string>;
 // The command's own options that were given, with their values ("" for an
-// option that takes none): flags.count("--clear"), flags.at("-o").
-using Flags = std::map<std::string, std::string>;
+// option that takes none): flags.count("--clear"), flags.at("-o"); an option
+// given again takes the later value there, and `every` keeps them all in
+// order (--leave-out may repeat).
+struct Flags : std::map<std::string, std::string> {
+  std::map<std::string, std::vector<std::string>> every;
+};
 
 struct Command {
   const char* name;
@@ -201,10 +205,19 @@ const std::vector<Command>& Commands() {
          zq37::cli::SpeedsOptions options;
          options.kmh = flags.count("--kmh") > 0;
          options.csv = flags.count("--csv") > 0;
+         if (flags.count("--session")) options.session = flags.at("--session");
+         if (flags.count("--leave-out")) options.leaveOut = flags.every.at("--leave-out");
          return zq37::cli::RunSpeeds(ui, files[0], options);
        },
        {{"--kmh", "speeds in km/h (default: knots)"},
-        {"--csv", "machine-readable: result,knots,kmh,start_utc,end_utc,distance_m"}},
+        {"--csv",
+         "machine-readable: session,result,knots,kmh,start_utc,end_utc,distance_m,"
+         "from_session"},
+        {"--session N", "only session N (1 is the first; a session ends where the log "
+                        "stops for more than an hour)"},
+        {"--leave-out FROM/TO",
+         "leave the fixes from FROM to TO (UTC, as printed) out of the results, as if the "
+         "log did not hold them; may repeat"}},
        false, nullptr, zq37::cli::SpeedsHelpDetails()},
       {"convert", "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here", false,
        {"FILE.sbp"},
@@ -393,6 +406,7 @@ int main(int argc, char** argv) {
         value = args[++i];
       }
       flags[a] = value;
+      flags.every[a].push_back(value);
     } else if (!command->talksToWatch) {
       return UsageError("unknown option '" + a + "' for " + command->name);
     } else if (a == "--port") {
