@@ -268,7 +268,8 @@ const std::vector<Command>& Commands() {
         {"--csv", "list, best: machine-readable"},
         {"--kmh", "list, best: speeds in km/h (default: knots)"}},
        true,
-       "add PATH... | list | best | note ID TEXT | forget ID|FILE | check [OPTIONS]",
+       "add PATH... | list | best | note ID TEXT | leave-out ID [FROM/TO...] | forget ID|FILE | "
+       "check [OPTIONS]",
        zq37::cli::kLibraryHelp},
       {"ports", "list the serial ports: what is behind each and whether you may open it",
        false, {},
