@@ -42,6 +42,12 @@ void SpeedTrackView::Highlight(Stretches stretches) {
   update();
 }
 
+void SpeedTrackView::SetLeftOut(std::vector<std::vector<analysis::Sample>> stretches) {
+  leftOut_ = std::move(stretches);
+  RenderTrack();
+  update();
+}
+
 void SpeedTrackView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   RenderTrack();
@@ -84,6 +90,18 @@ void SpeedTrackView::RenderTrack() {
   for (int step = 0; step < kColourSteps; ++step) {
     painter.setPen(QPen(SpeedColour((step + 0.5) / kColourSteps), 1.5));
     painter.drawLines(lines[static_cast<size_t>(step)]);
+  }
+  painter.setPen(QPen(QColor(150, 150, 150), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  for (const std::vector<analysis::Sample>& stretch : leftOut_) {
+    QPainterPath path;
+    for (size_t i = 0; i < stretch.size(); ++i) {
+      if (i == 0) {
+        path.moveTo(Project(stretch[i]));
+      } else {
+        path.lineTo(Project(stretch[i]));
+      }
+    }
+    painter.drawPath(path);
   }
   // The colour scale.
   const QRect scale(kMargin, height() - kMargin - 8, 120, 8);

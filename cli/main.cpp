@@ -210,9 +210,8 @@ const std::vector<Command>& Commands() {
          return zq37::cli::RunSpeeds(ui, files[0], options);
        },
        {{"--kmh", "speeds in km/h (default: knots)"},
-        {"--csv",
-         "machine-readable: session,result,knots,kmh,start_utc,end_utc,distance_m,"
-         "from_session"},
+        {"--csv", "machine-readable: one row per result of each session and per best "
+                  "(the columns below)"},
         {"--session N", "only session N (1 is the first; a session ends where the log "
                         "stops for more than an hour)"},
         {"--leave-out FROM/TO",
