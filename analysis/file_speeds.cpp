@@ -132,16 +132,23 @@ SpeedAnalysis JoinedAnalysis(const FileSpeeds& file) {
   SpeedAnalysis joined;
   CleanLog& log = joined.log;
   std::vector<size_t> sampleBase;
+  size_t totalSamples = 0, totalSegments = 0, totalRuns = 0;
+  for (const SessionSpeeds& session : file.sessions) {
+    totalSamples += session.analysis.log.samples.size();
+    totalSegments += session.analysis.log.segments.size();
+    totalRuns += session.analysis.runs.size();
+  }
+  log.samples.reserve(totalSamples);
+  log.segments.reserve(totalSegments);
+  joined.runs.reserve(totalRuns);
   for (const SessionSpeeds& session : file.sessions) {
     const CleanLog& part = session.analysis.log;
     const size_t samples = log.samples.size();
     const size_t segments = log.segments.size();
     const double metres = log.samples.empty() ? 0 : log.samples.back().distance;
     sampleBase.push_back(samples);
-    for (Sample s : part.samples) {
-      s.distance += metres;
-      log.samples.push_back(s);
-    }
+    log.samples.insert(log.samples.end(), part.samples.begin(), part.samples.end());
+    for (size_t i = samples; i < log.samples.size(); ++i) log.samples[i].distance += metres;
     for (const Segment& s : part.segments) {
       log.segments.push_back({s.begin + samples, s.end + samples});
     }

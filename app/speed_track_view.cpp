@@ -44,13 +44,16 @@ void SpeedTrackView::Highlight(Stretches stretches) {
 
 void SpeedTrackView::SetLeftOut(std::vector<std::vector<analysis::Sample>> stretches) {
   leftOut_ = std::move(stretches);
-  RenderTrack();
+  // Painted afresh at the next paint, at the size the widget has then.
+  track_ = QImage();
   update();
 }
 
 void SpeedTrackView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  RenderTrack();
+  // A window being laid out resizes its panes several times before it is
+  // painted: the track is drawn at the next paint, once, at the size then.
+  track_ = QImage();
 }
 
 void SpeedTrackView::RenderTrack() {
