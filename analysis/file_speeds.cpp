@@ -9,9 +9,8 @@ namespace zq37::analysis {
 namespace {
 
 std::vector<WindowResult*> Windows(SpeedResults& r) {
-  std::vector<WindowResult*> all = {&r.best2s,   &r.best10s,          &r.fiveBy10s,
-                                    &r.best500m, &r.bestNauticalMile, &r.alpha500,
-                                    &r.best1h,   &r.distance};
+  std::vector<WindowResult*> all = {&r.best2s,           &r.best10s,  &r.fiveBy10s, &r.best500m,
+                                    &r.bestNauticalMile, &r.alpha500, &r.best1h,    &r.distance};
   for (WindowResult& run : r.fiveRuns) all.push_back(&run);
   return all;
 }
@@ -44,8 +43,8 @@ double DistanceWithin(const CleanLog& log, const LeftOut& span) {
   return metres;
 }
 
-SessionSpeeds AnalyseSession(const SbpRecord* records, uint32_t begin, uint32_t end,
-                             uint32_t index, const std::vector<LeftOut>& leftOut) {
+SessionSpeeds AnalyseSession(const SbpRecord* records, uint32_t begin, uint32_t end, uint32_t index,
+                             const std::vector<LeftOut>& leftOut) {
   SessionSpeeds session;
   session.recordBegin = begin;
   session.recordEnd = end;

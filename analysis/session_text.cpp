@@ -94,8 +94,8 @@ std::optional<LeftOut> ParseLeftOut(const std::string& text, std::optional<int64
     return std::nullopt;
   }
   if (!from->dayMs && !day) {
-    error = "'" + text + "' gives no date, and the log spans several days: give the date, " +
-            example;
+    error =
+        "'" + text + "' gives no date, and the log spans several days: give the date, " + example;
     return std::nullopt;
   }
   LeftOut span;

@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -376,8 +376,8 @@ void SessionsWindow::OpenSession(int row) {
   }
   speedsWindow = new SpeedsWindow(
       std::move(own),
-      path + " (" + QString::fromStdString(library::FormatUtcSeconds(session.startMs)) + ")",
-      this, std::move(leftOut));
+      path + " (" + QString::fromStdString(library::FormatUtcSeconds(session.startMs)) + ")", this,
+      std::move(leftOut));
   speedsWindow->messageBoxHook = messageBoxHook;
   const int64_t id = session.id;
   const std::vector<uint8_t> bytes(records.first + size_t{begin} * kSbpRecordSize,

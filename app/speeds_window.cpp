@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 
 #include "analysis/log_file_analysis.h"
+#include "analysis/rules_text.h"
 #include "analysis/session_text.h"
 #include "analysis/sessions_table.h"
-#include "analysis/rules_text.h"
 #include "analysis/utc_millis.h"
 #include "app/speed_plot.h"
 #include "app/speed_track_view.h"
@@ -125,9 +125,8 @@ SpeedsWindow::SpeedsWindow(std::vector<SbpRecord> records, const QString& path, 
   connect(rulesButton, &QPushButton::clicked, this, [this] {
     QMessageBox::information(this, "Speed rules", analysis::kSpeedRulesText);
   });
-  connect(sessionChooser, &QComboBox::currentIndexChanged, this, [this](int index) {
-    ChooseSession(file_.sessions.size() > 1 ? index - 1 : index);
-  });
+  connect(sessionChooser, &QComboBox::currentIndexChanged, this,
+          [this](int index) { ChooseSession(file_.sessions.size() > 1 ? index - 1 : index); });
   connect(resultTable, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { SelectResult(row); });
   connect(showAll_, &QPushButton::clicked, this, [this] { speedPlot->ShowAll(); });
@@ -213,8 +212,7 @@ void SpeedsWindow::FillTable() {
 }
 
 void SpeedsWindow::CopyResults() {
-  QApplication::clipboard()->setText(
-      QString::fromStdString(analysis::SessionsTable(file_, '\t')));
+  QApplication::clipboard()->setText(QString::fromStdString(analysis::SessionsTable(file_, '\t')));
 }
 
 void SpeedsWindow::SaveResultsCsv() {

@@ -8,12 +8,12 @@
 #include "analysis/session_text.h"
 #include "cli/commands.h"
 #include "cli/library_output.h"
+#include "library/left_out_store.h"
 #include "library/library_add.h"
 #include "library/library_check.h"
 #include "library/library_hooks.h"
 #include "library/library_open.h"
 #include "library/library_queries.h"
-#include "library/left_out_store.h"
 #include "library/library_store.h"
 #include "library/session_summary.h"
 #include "library/utc_text.h"
@@ -285,9 +285,8 @@ int RefuseOtherOptions(const std::string& action, const LibraryOptions& o) {
 int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOptions& options) {
   const std::string& action = operands.at(0);
   const std::vector<std::string> rest(operands.begin() + 1, operands.end());
-  const bool known = action == "add" || action == "list" || action == "best" ||
-                     action == "note" || action == "leave-out" || action == "forget" ||
-                     action == "check";
+  const bool known = action == "add" || action == "list" || action == "best" || action == "note" ||
+                     action == "leave-out" || action == "forget" || action == "check";
   if (!known) return UsageError("unknown library action '" + action + "'");
   if ((action == "list" || action == "best" || action == "check") && !rest.empty()) {
     return UsageError("unexpected argument '" + rest[0] + "' for library " + action);

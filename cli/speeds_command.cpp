@@ -21,27 +21,29 @@
 namespace zq37::cli {
 
 const char* SpeedsHelpDetails() {
-  static const std::string details = std::string(
-      "Each result with its start and end time (UTC), its distance and its speed;\n"
-      "the five 10-second runs; the samples left out and why. A log of several\n"
-      "sessions (the log stops for more than an hour between them) gives one block\n"
-      "per session, then the best of each result with the session it came from.\n"
-      "\n"
-      "--leave-out takes fixes out of the results as if the log did not hold them\n"
-      "(a drive home with the watch still logging, a swim after a crash); the file\n"
-      "is not changed. FROM and TO are UTC times as the table prints them,\n"
-      "2024-06-01T12:10:00Z, or the time alone (12:10:00) when the log lies on one\n"
-      "day; both ends belong to the stretch. Each stretch is listed under the\n"
-      "results: \"Left out by you: 12:10:00\u201312:25:30, 14.2 km\".\n"
-      "\n"
-      "CSV columns: session (1 for the first; best for the best of each over the\n"
-      "sessions), result, knots, kmh, start_utc, end_utc, distance_m, from_session\n"
-      "(on best rows: the session the result came from). Results: 2s, 10s, 5x10s,\n"
-      "10s_run1..10s_run5, 500m, nm, alpha500, 1h, distance; a result that is\n"
-      "absent has empty fields. left_out rows give a stretch left out (its start,\n"
-      "end and the distance sailed in it).\n"
-      "\n"
-      "Rules:\n") + analysis::kSpeedRulesText;
+  static const std::string details =
+      std::string(
+          "Each result with its start and end time (UTC), its distance and its speed;\n"
+          "the five 10-second runs; the samples left out and why. A log of several\n"
+          "sessions (the log stops for more than an hour between them) gives one block\n"
+          "per session, then the best of each result with the session it came from.\n"
+          "\n"
+          "--leave-out takes fixes out of the results as if the log did not hold them\n"
+          "(a drive home with the watch still logging, a swim after a crash); the file\n"
+          "is not changed. FROM and TO are UTC times as the table prints them,\n"
+          "2024-06-01T12:10:00Z, or the time alone (12:10:00) when the log lies on one\n"
+          "day; both ends belong to the stretch. Each stretch is listed under the\n"
+          "results: \"Left out by you: 12:10:00\u201312:25:30, 14.2 km\".\n"
+          "\n"
+          "CSV columns: session (1 for the first; best for the best of each over the\n"
+          "sessions), result, knots, kmh, start_utc, end_utc, distance_m, from_session\n"
+          "(on best rows: the session the result came from). Results: 2s, 10s, 5x10s,\n"
+          "10s_run1..10s_run5, 500m, nm, alpha500, 1h, distance; a result that is\n"
+          "absent has empty fields. left_out rows give a stretch left out (its start,\n"
+          "end and the distance sailed in it).\n"
+          "\n"
+          "Rules:\n") +
+      analysis::kSpeedRulesText;
   return details.c_str();
 }
 
@@ -90,12 +92,11 @@ std::string DiscardSummary(const analysis::CleanLog& log, uint32_t byYou = 0) {
   return Count(log.recordCount, "record", "records") + ", " +
          (byYou > 0 ? std::to_string(byYou) + " left out by you, " : std::string()) +
          std::to_string(log.samples.size()) + " used, " + std::to_string(d.Total()) +
-         " left out: " + std::to_string(d.badTime) +
-         " impossible time, " + std::to_string(d.poorHdop) + " HDOP over 5, " +
-         std::to_string(d.fewSatellites) + " fewer than 5 satellites, " +
-         Count(d.spikes, "spike", "spikes") + ".\n" + Count(log.gaps, "gap", "gaps") +
-         " counted as 0 m, " + Count(log.trackBreaks, "track break", "track breaks") +
-         "; log cut at " +
+         " left out: " + std::to_string(d.badTime) + " impossible time, " +
+         std::to_string(d.poorHdop) + " HDOP over 5, " + std::to_string(d.fewSatellites) +
+         " fewer than 5 satellites, " + Count(d.spikes, "spike", "spikes") + ".\n" +
+         Count(log.gaps, "gap", "gaps") + " counted as 0 m, " +
+         Count(log.trackBreaks, "track break", "track breaks") + "; log cut at " +
          Count(log.timeSteps, "repeated or backward time", "repeated or backward times") + ".";
 }
 
@@ -128,10 +129,10 @@ std::optional<size_t> ChosenSession(const std::string& text, size_t sessions, in
     return std::nullopt;
   }
   if (n > sessions) {
-    status = UsageError("--session " + text + ": the log has " +
-                        (sessions == 1 ? std::string("one session")
-                                       : std::to_string(sessions) + " sessions") +
-                        " (zq37 speeds FILE lists them)");
+    status = UsageError(
+        "--session " + text + ": the log has " +
+        (sessions == 1 ? std::string("one session") : std::to_string(sessions) + " sessions") +
+        " (zq37 speeds FILE lists them)");
     return std::nullopt;
   }
   return n - 1;

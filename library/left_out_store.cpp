@@ -62,8 +62,8 @@ bool ReadSessionRecords(Database& db, int64_t sessionId, SessionRecords& found,
     tried = found.path;
     if (found.image.result != kSbpLoadOk) continue;
     const SbpRecords records = FindSbpRecords(found.image.bytes.data(), found.image.byteCount);
-    std::vector<uint32_t> starts = FindSplitPoints(records.first, records.count,
-                                                   kSessionGapSeconds);
+    std::vector<uint32_t> starts =
+        FindSplitPoints(records.first, records.count, kSessionGapSeconds);
     starts.insert(starts.begin(), 0);
     if (piece >= starts.size()) continue;
     const uint32_t begin = starts[piece];

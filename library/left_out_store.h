@@ -32,7 +32,6 @@ struct SessionRecords {
 };
 // False with `error` saying why (no such session, its file gone or changed,
 // SQLite's failure) and what to do.
-bool ReadSessionRecords(Database& db, int64_t sessionId, SessionRecords& found,
-                        std::string& error);
+bool ReadSessionRecords(Database& db, int64_t sessionId, SessionRecords& found, std::string& error);
 
 }  // namespace zq37::library

@@ -2,11 +2,12 @@
 // session's results are those of its piece alone, the file's bests come each
 // from its own session, and a stretch left out gives exactly the results of
 // the log without those records.
+#include "analysis/file_speeds.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "analysis/file_speeds.h"
 #include "analysis/session_text.h"
 #include "analysis/utc_millis.h"
 #include "tests/analysis/synthetic_session.h"
@@ -88,8 +89,8 @@ TEST(FileSpeeds, EachSessionGivesTheResultsOfItsPieceAndTheBestsComeFromTheirOwn
   const SpeedAnalysis joined = JoinedAnalysis(file);
   EXPECT_EQ(joined.log.samples.size(), file.sessions[0].analysis.log.samples.size() +
                                            file.sessions[1].analysis.log.samples.size());
-  for (const WindowResult* w : {&joined.results.best2s, &joined.results.distance,
-                                &joined.results.fiveRuns[2]}) {
+  for (const WindowResult* w :
+       {&joined.results.best2s, &joined.results.distance, &joined.results.fiveRuns[2]}) {
     EXPECT_EQ(joined.log.samples[w->last].timeMs, w->endMs);
     EXPECT_NEAR(joined.log.samples[w->last].distance - joined.log.samples[w->first].distance,
                 w->distance, 1e-6);

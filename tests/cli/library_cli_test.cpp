@@ -142,10 +142,11 @@ TEST(Zq37Library, AStretchLeftOutIsKeptWithTheSessionAndListAndBestUseIt) {
     int status;
     const char* says;
   };
-  for (const Case& c : {Case{"x 12:00:00/12:01:00", 2, "zq37: library leave-out: 'x' is no session ID"},
-                        Case{id + " 12:00", 2, "zq37: library leave-out: '12:00' is not FROM/TO"},
-                        Case{"999 12:00:00/12:01:00", 1,
-                             "Session 999 cannot be read: there is no session 999 in the library"}}) {
+  for (const Case& c :
+       {Case{"x 12:00:00/12:01:00", 2, "zq37: library leave-out: 'x' is no session ID"},
+        Case{id + " 12:00", 2, "zq37: library leave-out: '12:00' is not FROM/TO"},
+        Case{"999 12:00:00/12:01:00", 1,
+             "Session 999 cannot be read: there is no session 999 in the library"}}) {
     const CliRun run = Zq37("library leave-out " + c.args + library);
     EXPECT_EQ(run.status, c.status) << c.args;
     EXPECT_EQ(run.err.find(c.says), 0u) << c.args << ": " << run.err;

@@ -43,8 +43,7 @@ TEST(Zq37Speeds, CsvHasOneRowPerResultAndEmptyFieldsForAbsentOnes) {
   // The session's rows, then the same as the best of each over its one session.
   ASSERT_EQ(rows.size(), 27u) << run.out;
   EXPECT_EQ(rows[0], "session,result,knots,kmh,start_utc,end_utc,distance_m,from_session");
-  EXPECT_EQ(rows[1],
-            "1,2s,29.994,55.548,2024-06-01T12:01:00.000Z,2024-06-01T12:01:02.000Z,30.9,");
+  EXPECT_EQ(rows[1], "1,2s,29.994,55.548,2024-06-01T12:01:00.000Z,2024-06-01T12:01:02.000Z,30.9,");
   EXPECT_EQ(rows[3], "1,5x10s,,,,,,");
   EXPECT_EQ(rows[4].rfind("1,10s_run1,22.", 0), 0u) << rows[4];
   EXPECT_EQ(rows[5], "1,10s_run2,,,,,,");
@@ -131,19 +130,19 @@ TEST(Zq37Speeds, ALogOfTwoSessionsGivesABlockForEachThenTheBestOfEach) {
   // Each block is what its piece gives on its own.
   const CliRun morning = Zq37("speeds " + f.morningPath);
   const CliRun afternoon = Zq37("speeds " + f.afternoonPath);
-  EXPECT_NE(both.out.find("Session 1 of 2: 2024-06-01 12:00:00 UTC, 0:03:02, "),
-            std::string::npos)
+  EXPECT_NE(both.out.find("Session 1 of 2: 2024-06-01 12:00:00 UTC, 0:03:02, "), std::string::npos)
       << both.out;
   EXPECT_EQ(Block(both.out, "Result"), Block(morning.out, "Result"));
-  EXPECT_EQ(Block(both.out.substr(both.out.find("Session 2 of 2: 2024-06-01 15:00:00 UTC")),
-                  "Result"),
-            Block(afternoon.out, "Result"));
+  EXPECT_EQ(
+      Block(both.out.substr(both.out.find("Session 2 of 2: 2024-06-01 15:00:00 UTC")), "Result"),
+      Block(afternoon.out, "Result"));
   // The best of each names its session: the 2 s the morning's, the
   // distance the afternoon's.
   const std::string best = Block(both.out, "Best of each result over the 2 sessions:");
   EXPECT_NE(best.find("  Session\n"), std::string::npos) << best;
-  EXPECT_EQ(Line(best, "2 s "), "2 s                 33.998  2024-06-01T12:01:00.000Z  "
-                                "2024-06-01T12:01:02.000Z      35.0 m        1");
+  EXPECT_EQ(Line(best, "2 s "),
+            "2 s                 33.998  2024-06-01T12:01:00.000Z  "
+            "2024-06-01T12:01:02.000Z      35.0 m        1");
   const std::string distance = Line(best, "Distance > 5 kn");
   EXPECT_EQ(distance.substr(distance.size() - 9), "        2") << best;
 
@@ -165,7 +164,8 @@ TEST(Zq37Speeds, ALogOfTwoSessionsGivesABlockForEachThenTheBestOfEach) {
     const char* says;
   };
   for (const Case& c :
-       {Case{"--session 3", "zq37: --session 3: the log has 2 sessions (zq37 speeds FILE lists them)"},
+       {Case{"--session 3",
+             "zq37: --session 3: the log has 2 sessions (zq37 speeds FILE lists them)"},
         Case{"--session 0", "zq37: --session: '0' is no session number (1 is the first)"},
         Case{"--session x", "zq37: --session: 'x' is no session number (1 is the first)"},
         Case{"--leave-out 2024-06-01T12:01:00/2024-06-01T12:00:00",
@@ -189,14 +189,15 @@ TEST(Zq37Speeds, AStretchLeftOutIsListedAndGivesTheResultsOfTheLogWithoutIt) {
   const size_t sailed = 331;
   const std::string cutPath = testing::TempDir() + "drive-cut.sbp";
   std::ofstream(cutPath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(sailed * 32));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(sailed * 32));
 
   const CliRun left = Zq37("speeds --leave-out 12:05:50/12:10:00 " + path);
   ASSERT_EQ(left.status, 0) << left.out;
-  EXPECT_NE(left.out.find("Left out by you: 12:05:50\u201312:10:00, 6.5 km\n"),
-            std::string::npos)
+  EXPECT_NE(left.out.find("Left out by you: 12:05:50\u201312:10:00, 6.5 km\n"), std::string::npos)
       << left.out;
-  EXPECT_NE(left.out.find("536 records, 205 left out by you, 330 used, 1 left out"), std::string::npos)
+  EXPECT_NE(left.out.find("536 records, 205 left out by you, 330 used, 1 left out"),
+            std::string::npos)
       << left.out;
   const std::string table = Block(left.out, "Result");
   EXPECT_EQ(table.substr(0, table.find("\nLeft out by you")),
@@ -205,9 +206,11 @@ TEST(Zq37Speeds, AStretchLeftOutIsListedAndGivesTheResultsOfTheLogWithoutIt) {
   // Dated and repeated, as the table prints the times; the CSV lists both.
   const CliRun twice = Zq37(
       "speeds --csv --leave-out 2024-06-01T12:05:50.000Z/2024-06-01T12:08:00.000Z "
-      "--leave-out 2024-06-01T12:08:00.001Z/2024-06-01T12:10:00Z " + path, false);
-  EXPECT_EQ(ResultLines(twice.out, "1,"), ResultLines(Zq37("speeds --csv " + cutPath, false).out,
-                                                     "1,"));
+      "--leave-out 2024-06-01T12:08:00.001Z/2024-06-01T12:10:00Z " +
+          path,
+      false);
+  EXPECT_EQ(ResultLines(twice.out, "1,"),
+            ResultLines(Zq37("speeds --csv " + cutPath, false).out, "1,"));
   EXPECT_NE(twice.out.find("\n1,left_out,,,2024-06-01T12:05:50.000Z,2024-06-01T12:08:00.000Z,"),
             std::string::npos)
       << twice.out;

@@ -36,6 +36,27 @@ double Best2sKnots(library::OpenedLibrary& library) {
   return rows.empty() ? 0 : analysis::ToKnots(rows[0].results.at("2s").speed);
 }
 
+// The session's stretches, as the Speeds window sets them: its records read
+// from its file, the stretches and results written in one transaction. The
+// sessions changed (1), or -1 on a failure.
+int SetLeftOut(library::OpenedLibrary& library, int64_t id,
+               const std::vector<analysis::LeftOut>& stretches) {
+  library::SessionRecords records;
+  std::string error;
+  if (!library::ReadSessionRecords(library.db, id, records, error)) {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+  library::WriteTransaction transaction(library.db);
+  int changed = 0;
+  const bool ok =
+      transaction.Began() &&
+      library::WriteLeftOut(library.db, id, stretches, records.first, records.count, changed) &&
+      transaction.Commit();
+  EXPECT_TRUE(ok) << library.db.Error();
+  return ok ? changed : -1;
+}
+
 TEST(LibraryLeftOut, AStretchLeftOutIsKeptWithTheSessionAndItsResultsFollowIt) {
   LibraryFolder folder;
   // Sailing at 20 kn, then the drive home at 62 kn.
@@ -55,21 +76,12 @@ TEST(LibraryLeftOut, AStretchLeftOutIsKeptWithTheSessionAndItsResultsFollowIt) {
     ASSERT_TRUE(library::ListSessions(library.db, {}, rows));
     id = rows.at(0).id;
 
-    library::SessionRecords records;
-    std::string error;
-    ASSERT_TRUE(library::ReadSessionRecords(library.db, id, records, error)) << error;
-    library::WriteTransaction transaction(library.db);
-    int changed = 0;
-    ASSERT_TRUE(transaction.Began());
-    ASSERT_TRUE(library::WriteLeftOut(library.db, id, {drive}, records.first, records.count,
-                                      changed));
-    ASSERT_TRUE(transaction.Commit());
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(SetLeftOut(library, id, {drive}), 1);
     EXPECT_NEAR(Best2sKnots(library), 20, 0.01);
   }
   const auto records = s.Records();
-  const analysis::FileSpeeds expected = analysis::AnalyseFileSpeeds(records.data(),
-                                                                    records.size(), {drive});
+  const analysis::FileSpeeds expected =
+      analysis::AnalyseFileSpeeds(records.data(), records.size(), {drive});
   {
     // Opened again (a restart), then every result computed again from the
     // file, as after a change of the rules or a repair.
@@ -79,9 +91,9 @@ TEST(LibraryLeftOut, AStretchLeftOutIsKeptWithTheSessionAndItsResultsFollowIt) {
     ASSERT_TRUE(library::ReadLeftOut(library.db, id, kept));
     EXPECT_EQ(kept, std::vector<analysis::LeftOut>{drive});
     EXPECT_EQ(Best2sKnots(library), analysis::ToKnots(expected.best.best2s.speed));
-    ASSERT_TRUE(library.db.Execute(
-        "UPDATE session SET rules_version = 0; "
-        "UPDATE library_state SET value = 0 WHERE name = 'result_rules'"));
+    ASSERT_TRUE(
+        library.db.Execute("UPDATE session SET rules_version = 0; "
+                           "UPDATE library_state SET value = 0 WHERE name = 'result_rules'"));
   }
   {
     library::OpenedLibrary library = library::OpenLibrary(folder.Library(), kNow);
@@ -90,14 +102,7 @@ TEST(LibraryLeftOut, AStretchLeftOutIsKeptWithTheSessionAndItsResultsFollowIt) {
     EXPECT_EQ(Best2sKnots(library), analysis::ToKnots(expected.best.best2s.speed));
 
     // Put back: the drive is the best 2 s again.
-    library::SessionRecords records;
-    std::string error;
-    ASSERT_TRUE(library::ReadSessionRecords(library.db, id, records, error)) << error;
-    library::WriteTransaction transaction(library.db);
-    int changed = 0;
-    ASSERT_TRUE(transaction.Began());
-    ASSERT_TRUE(library::WriteLeftOut(library.db, id, {}, records.first, records.count, changed));
-    ASSERT_TRUE(transaction.Commit());
+    EXPECT_EQ(SetLeftOut(library, id, {}), 1);
     EXPECT_GT(Best2sKnots(library), 60);
   }
   EXPECT_EQ(Bytes(log), before) << "the log file changed";

@@ -1,12 +1,14 @@
 // The sessions window on a library of the test's own: every session in the
 // table, the personal bests marked, the chart, a note written back to the
 // library, and a double click that opens the Speeds window on one session.
+#include "app/sessions_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,7 +17,6 @@
 
 #include "analysis/speed_results.h"
 #include "app/session_chart.h"
-#include "app/sessions_window.h"
 #include "app/speed_plot.h"
 #include "app/speeds_window.h"
 #include "app/zqtest_main.h"
@@ -274,8 +275,7 @@ class SessionsWindowTest : public QObject {
     QCOMPARE(window.speedsWindow->leftOutList->count(), 1);
     const std::vector<library::SessionRow> rows = Sessions(w.LibraryPath());
     QCOMPARE(rows.size(), size_t{1});
-    QCOMPARE(rows[0].results.at("2s").speed,
-             window.speedsWindow->Speeds().best.best2s.speed);
+    QCOMPARE(rows[0].results.at("2s").speed, window.speedsWindow->Speeds().best.best2s.speed);
     QVERIFY(analysis::ToKnots(rows[0].results.at("2s").speed) < 20.1);
     QVERIFY(window.table->item(0, twoSeconds)->text().startsWith("20.0"));
 
@@ -285,8 +285,8 @@ class SessionsWindowTest : public QObject {
     QVERIFY(window.speedsWindow);
     QCOMPARE(window.speedsWindow->LeftOutStretches(),
              std::vector<analysis::LeftOut>({{start + 350000, start + 600000}}));
-    QVERIFY(window.speedsWindow->leftOutList->item(0)->text().startsWith(
-        "Left out by you: 12:05:50"));
+    QVERIFY(
+        window.speedsWindow->leftOutList->item(0)->text().startsWith("Left out by you: 12:05:50"));
     window.speedsWindow->PutBack(0);
     QVERIFY(window.table->item(0, twoSeconds)->text().startsWith("62.0"));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -4,22 +4,22 @@
 #include "app/speeds_window.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QListWidget>
-#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "analysis/utc_millis.h"
 #include "app/speed_plot.h"
 #include "app/speed_track_view.h"
-#include "analysis/utc_millis.h"
 #include "app/zqtest_main.h"
 #include "device/settings_store.h"
 #include "tests/analysis/synthetic_session.h"
@@ -254,7 +254,8 @@ class SpeedsWindowTest : public QObject {
       const int64_t t = *analysis::FixTimeMillis(r.utc, r.msec);
       if (t < drive.fromMs || t > drive.toMs) kept.push_back(r);
     }
-    const analysis::SpeedResults without = analysis::AnalyseSpeeds(kept.data(), kept.size()).results;
+    const analysis::SpeedResults without =
+        analysis::AnalyseSpeeds(kept.data(), kept.size()).results;
     const analysis::SpeedResults& shown = speeds->Speeds().sessions[1].analysis.results;
     QCOMPARE(shown.best2s.speed, without.best2s.speed);
     QCOMPARE(shown.best500m.speed, without.best500m.speed);
