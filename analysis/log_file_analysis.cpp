@@ -4,7 +4,7 @@
 
 namespace zq37::analysis {
 
-std::optional<SpeedAnalysis> AnalyseLogFile(Ui& ui, const std::string& path) {
+std::optional<std::vector<SbpRecord>> ReadLogRecords(Ui& ui, const std::string& path) {
   const SbpFileImage image = LoadSbpFile(path);
   if (image.result != kSbpLoadOk) {
     ui.AppendMemoLine(LoadFailureLine(path, image));
@@ -12,14 +12,25 @@ std::optional<SpeedAnalysis> AnalyseLogFile(Ui& ui, const std::string& path) {
     return std::nullopt;
   }
   if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) ui.AppendMemoLine(NotALogWarning(path));
-  ui.SetBusyCursor(true);
-  SpeedAnalysis analysis = AnalyseSbpBytes(image.bytes.data(), image.byteCount);
-  ui.SetBusyCursor(false);
+  const SbpRecords found = FindSbpRecords(image.bytes.data(), image.byteCount);
+  std::vector<SbpRecord> records(found.count);
+  for (uint32_t i = 0; i < found.count; ++i) {
+    records[i] = DecodeSbpRecord(found.first + static_cast<size_t>(i) * kSbpRecordSize);
+  }
   if (image.truncated) {
     ui.AppendMemoLine("The file is larger than " + std::to_string(kMaxSbpFileBytes) +
                       " bytes: only the first " + std::to_string(kMaxSbpFileBytes) +
                       " bytes were analysed.");
   }
+  return records;
+}
+
+std::optional<SpeedAnalysis> AnalyseLogFile(Ui& ui, const std::string& path) {
+  const std::optional<std::vector<SbpRecord>> records = ReadLogRecords(ui, path);
+  if (!records) return std::nullopt;
+  ui.SetBusyCursor(true);
+  SpeedAnalysis analysis = AnalyseSpeeds(records->data(), records->size());
+  ui.SetBusyCursor(false);
   return analysis;
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/speed_results.h"
 #include "link/ui.h"
@@ -13,5 +14,7 @@ namespace zq37::analysis {
 
 // Nothing when the file could not be read; ui has said why.
 std::optional<SpeedAnalysis> AnalyseLogFile(Ui& ui, const std::string& path);
+// The same lines, and the log's records for an analysis of the caller's.
+std::optional<std::vector<SbpRecord>> ReadLogRecords(Ui& ui, const std::string& path);
 
 }  // namespace zq37::analysis

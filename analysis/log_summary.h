@@ -3,6 +3,7 @@
 // `zq37 speeds` and both Speeds windows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "analysis/clean_samples.h"
@@ -10,6 +11,7 @@
 namespace zq37::analysis {
 
 // Two lines: the records and what was left out, then the gaps and cuts.
-std::string LogSummary(const CleanLog& log);
+// leftOutByYou: the records the rider's own stretches took out first.
+std::string LogSummary(const CleanLog& log, uint32_t leftOutByYou = 0);
 
 }  // namespace zq37::analysis

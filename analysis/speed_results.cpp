@@ -79,6 +79,8 @@ SpeedResults SessionResults(const CleanLog& log, const std::vector<Run>& runs,
   return r;
 }
 
+}  // namespace
+
 void MarkSession(SpeedResults& r, uint32_t session) {
   for (WindowResult* w : {&r.best2s, &r.best10s, &r.fiveBy10s, &r.best500m, &r.bestNauticalMile,
                           &r.alpha500, &r.best1h, &r.distance}) {
@@ -87,8 +89,6 @@ void MarkSession(SpeedResults& r, uint32_t session) {
   for (WindowResult& w : r.fiveRuns) w.session = session;
 }
 
-// The best of each result over the sessions; the five runs come with the
-// 5 x 10 s they make (or, where no session has five, with the fastest run).
 SpeedResults BestOfSessions(const std::vector<SpeedResults>& sessions) {
   SpeedResults best;
   const SpeedResults* fiveFrom = nullptr;
@@ -117,8 +117,6 @@ SpeedResults BestOfSessions(const std::vector<SpeedResults>& sessions) {
   }
   return best;
 }
-
-}  // namespace
 
 SpeedAnalysis AnalyseSpeeds(const SbpRecord* records, size_t count) {
   SpeedAnalysis analysis;

@@ -42,6 +42,12 @@ struct SpeedAnalysis {
 };
 
 SpeedAnalysis AnalyseSpeeds(const SbpRecord* records, size_t count);
+// Every result of r names `session` (counted from 0) as its own.
+void MarkSession(SpeedResults& r, uint32_t session);
+// The best of each result over the sessions; the five runs come with the
+// 5 x 10 s they make (or, where no session has five, with the fastest run).
+SpeedResults BestOfSessions(const std::vector<SpeedResults>& sessions);
+
 // The records of an SBP file's image (the header, if any, skipped).
 SpeedAnalysis AnalyseSbpBytes(const uint8_t* fileBytes, uint32_t fileByteCount);
 

@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -17,6 +17,7 @@
 #include "app/session_chart.h"
 #include "app/speeds_window.h"
 #include "app/zqtest_main.h"
+#include "library/left_out_store.h"
 #include "library/library_add.h"
 #include "library/library_hooks.h"
 #include "library/library_store.h"
@@ -24,6 +25,7 @@
 #include "library/sqlite_handle.h"
 #include "library/utc_text.h"
 #include "logdata/sbp_loader.h"
+#include "logdata/sbp_sessions.h"
 
 namespace zq37 {
 
@@ -357,10 +359,45 @@ void SessionsWindow::OpenSession(int row) {
     Reload();
     return;
   }
+  // The session alone, with the stretches left out of it before; what is
+  // left out or put back there is kept with the session.
+  std::vector<analysis::LeftOut> leftOut;
+  if (!library::ReadLeftOut(db_, session.id, leftOut)) {
+    Tell(QString::fromStdString("The library cannot be read (" + db_.Error() + ")."));
+    return;
+  }
+  const std::vector<uint32_t> starts =
+      FindSplitPoints(records.first, records.count, kSessionGapSeconds);
+  const uint32_t begin = session.piece == 0 ? 0 : starts.at(session.piece - 1);
+  const uint32_t end = begin + analysis->log.recordCount;
+  std::vector<SbpRecord> own;
+  for (uint32_t i = begin; i < end; ++i) {
+    own.push_back(DecodeSbpRecord(records.first + size_t{i} * kSbpRecordSize));
+  }
   speedsWindow = new SpeedsWindow(
-      std::move(*analysis),
-      path + " (" + QString::fromStdString(library::FormatUtcSeconds(session.startMs)) + ")",
-      this);
+      std::move(own),
+      path + " (" + QString::fromStdString(library::FormatUtcSeconds(session.startMs)) + ")", this,
+      std::move(leftOut));
+  speedsWindow->messageBoxHook = messageBoxHook;
+  const int64_t id = session.id;
+  const std::vector<uint8_t> bytes(records.first + size_t{begin} * kSbpRecordSize,
+                                   records.first + size_t{end} * kSbpRecordSize);
+  speedsWindow->leftOutHook = [this, id, bytes](const std::vector<analysis::LeftOut>& stretches,
+                                                QString& why) {
+    library::WriteTransaction transaction(db_);
+    int changed = 0;
+    if (!transaction.Began() ||
+        !library::WriteLeftOut(db_, id, stretches, bytes.data(),
+                               static_cast<uint32_t>(bytes.size() / kSbpRecordSize), changed) ||
+        !transaction.Commit() || changed == 0) {
+      why = QString::fromStdString(changed == 0 && db_.Error().empty()
+                                       ? "the session is no longer in the library"
+                                       : db_.Error());
+      return false;
+    }
+    Reload();
+    return true;
+  };
   speedsWindow->show();
 }
 

@@ -61,6 +61,15 @@ SpeedPlot::SpeedPlot(const std::vector<analysis::Sample>& samples, QWidget* pare
   shade_->attachAxis(timeAxis_);
   shade_->attachAxis(speedAxis_);
 
+  choiceTop_ = new QLineSeries(chart);
+  choiceBottom_ = new QLineSeries(chart);
+  choice_ = new QAreaSeries(choiceTop_, choiceBottom_);
+  choice_->setColor(QColor(60, 120, 255, 70));
+  choice_->setBorderColor(QColor(60, 120, 255, 160));
+  chart->addSeries(choice_);
+  choice_->attachAxis(timeAxis_);
+  choice_->attachAxis(speedAxis_);
+
   line_ = new QLineSeries;
   line_->setPen(QPen(QColor(30, 80, 160), 1));
   chart->addSeries(line_);
@@ -125,6 +134,53 @@ void SpeedPlot::SelectMarkers(const std::vector<int>& indices) {
 
 void SpeedPlot::ShowAll() { ShowSpan(firstMs_, lastMs_); }
 
+void SpeedPlot::SetLeftOut(const std::vector<std::pair<int64_t, int64_t>>& spans,
+                           const std::vector<std::vector<analysis::Sample>>& samples) {
+  for (QAbstractSeries* s : leftOutSeries_) {
+    chart()->removeSeries(s);
+    delete s;
+  }
+  leftOutSeries_.clear();
+  double top = speedAxis_->max();
+  for (const std::vector<analysis::Sample>& stretch : samples) {
+    if (stretch.empty()) continue;
+    firstMs_ = std::min(firstMs_, stretch.front().timeMs);
+    lastMs_ = std::max(lastMs_, stretch.back().timeMs);
+    auto* line = new QLineSeries;
+    line->setPen(QPen(QColor(140, 140, 140), 1));
+    for (const analysis::Sample& s : stretch) {
+      line->append(ToMinutes(s.timeMs), analysis::ToKnots(s.speed));
+      top = std::max(top, analysis::ToKnots(s.speed) * 1.05);
+    }
+    leftOutSeries_.push_back(line);
+  }
+  speedAxis_->setRange(0, top);
+  speedAxis_->applyNiceNumbers();
+  for (const auto& [fromMs, toMs] : spans) {
+    auto* upper = new QLineSeries(this);
+    auto* lower = new QLineSeries(this);
+    upper->append({{ToMinutes(fromMs), speedAxis_->max()}, {ToMinutes(toMs), speedAxis_->max()}});
+    lower->append({{ToMinutes(fromMs), 0}, {ToMinutes(toMs), 0}});
+    auto* grey = new QAreaSeries(upper, lower);
+    grey->setColor(QColor(128, 128, 128, 80));
+    grey->setBorderColor(QColor(128, 128, 128, 160));
+    leftOutSeries_.push_back(grey);
+  }
+  for (QAbstractSeries* s : leftOutSeries_) {
+    chart()->addSeries(s);
+    s->attachAxis(timeAxis_);
+    s->attachAxis(speedAxis_);
+  }
+  ShowAll();
+}
+
+void SpeedPlot::ChooseStretch(int64_t fromMs, int64_t toMs) {
+  if (toMs < fromMs) std::swap(fromMs, toMs);
+  const double ceiling = speedAxis_->max();
+  choiceTop_->replace(QList<QPointF>{{ToMinutes(fromMs), ceiling}, {ToMinutes(toMs), ceiling}});
+  choiceBottom_->replace(QList<QPointF>{{ToMinutes(fromMs), 0}, {ToMinutes(toMs), 0}});
+}
+
 void SpeedPlot::ShowSpan(int64_t fromMs, int64_t toMs) {
   const int64_t fullSpan = lastMs_ - firstMs_;
   int64_t span = std::clamp<int64_t>(toMs - fromMs, kMinSpanMs, fullSpan);
@@ -178,8 +234,24 @@ void SpeedPlot::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+int64_t SpeedPlot::MsAt(const QPointF& position) const {
+  return std::clamp(ToMs(chart()->mapToValue(position, line_).x()), firstMs_, lastMs_);
+}
+
+QPoint SpeedPlot::PositionOf(int64_t ms) const {
+  const QPointF at = chart()->mapToPosition({ToMinutes(ms), speedAxis_->max() / 2}, line_);
+  return mapFromScene(at);
+}
+
 void SpeedPlot::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QChartView::mousePressEvent(event);
+  if (event->modifiers() & Qt::ShiftModifier) {
+    choosing_ = true;
+    choiceFromMs_ = MsAt(event->position());
+    ChooseStretch(choiceFromMs_, choiceFromMs_);
+    event->accept();
+    return;
+  }
   dragging_ = true;
   dragFrom_ = event->position().toPoint();
   dragFromMs_ = fromMs_;
@@ -189,6 +261,11 @@ void SpeedPlot::mousePressEvent(QMouseEvent* event) {
 }
 
 void SpeedPlot::mouseMoveEvent(QMouseEvent* event) {
+  if (choosing_) {
+    ChooseStretch(choiceFromMs_, MsAt(event->position()));
+    event->accept();
+    return;
+  }
   if (!dragging_) return QChartView::mouseMoveEvent(event);
   const double width = std::max(1.0, chart()->plotArea().width());
   const double pixels = event->position().x() - dragFrom_.x();
@@ -199,6 +276,16 @@ void SpeedPlot::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SpeedPlot::mouseReleaseEvent(QMouseEvent* event) {
+  if (choosing_) {
+    choosing_ = false;
+    const int64_t toMs = MsAt(event->position());
+    ChooseStretch(choiceFromMs_, toMs);
+    if (onStretchChosen) {
+      onStretchChosen(std::min(choiceFromMs_, toMs), std::max(choiceFromMs_, toMs));
+    }
+    event->accept();
+    return;
+  }
   if (!dragging_) return QChartView::mouseReleaseEvent(event);
   dragging_ = false;
   unsetCursor();

@@ -2,14 +2,18 @@
 // from the log's envelope (two points per pixel column, rebuilt whenever the
 // visible span changes), the best windows marked as bars at their mean
 // speed, and the selected one shaded. The wheel zooms about the pointer;
-// dragging pans.
+// dragging pans; dragging with Shift held chooses a stretch of time, and
+// stretches left out are greyed.
 #pragma once
 
 #include <QChartView>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "analysis/speed_results.h"
 
+class QAbstractSeries;
 class QAreaSeries;
 class QLineSeries;
 class QValueAxis;
@@ -34,6 +38,16 @@ class SpeedPlot : public QChartView {
   // Shows this span of the log (clamped to the log's own span).
   void ShowSpan(int64_t fromMs, int64_t toMs);
   void ShowAll();
+  // The stretches left out (greyed) with their samples (drawn grey).
+  void SetLeftOut(const std::vector<std::pair<int64_t, int64_t>>& spans,
+                  const std::vector<std::vector<analysis::Sample>>& samples);
+  // The stretch chosen by a Shift+drag (or given here), shown shaded; told
+  // to onStretchChosen when the drag ends.
+  void ChooseStretch(int64_t fromMs, int64_t toMs);
+  std::function<void(int64_t fromMs, int64_t toMs)> onStretchChosen;
+  // Where a time lies on the view, halfway up the plot: where a pointer
+  // that chooses it goes.
+  QPoint PositionOf(int64_t ms) const;
   int64_t VisibleFromMs() const { return fromMs_; }
   int64_t VisibleToMs() const { return toMs_; }
   // Points the speed line holds now (the envelope of the visible span).
@@ -49,6 +63,8 @@ class SpeedPlot : public QChartView {
  private:
   double ToMinutes(int64_t ms) const;
   int64_t ToMs(double minutes) const;
+  // The time under a point of the view, within the log's span.
+  int64_t MsAt(const QPointF& position) const;
   void RebuildLine();
   void SetTimeTicks();
 
@@ -66,6 +82,12 @@ class SpeedPlot : public QChartView {
   QValueAxis* speedAxis_ = nullptr;
   std::vector<Marker> markers_;
   std::vector<QLineSeries*> markerSeries_;
+  std::vector<QAbstractSeries*> leftOutSeries_;
+  QLineSeries* choiceTop_ = nullptr;
+  QLineSeries* choiceBottom_ = nullptr;
+  QAreaSeries* choice_ = nullptr;
+  bool choosing_ = false;
+  int64_t choiceFromMs_ = 0;
   bool dragging_ = false;
   QPoint dragFrom_;
   int64_t dragFromMs_ = 0;

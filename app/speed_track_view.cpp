@@ -42,9 +42,18 @@ void SpeedTrackView::Highlight(Stretches stretches) {
   update();
 }
 
+void SpeedTrackView::SetLeftOut(std::vector<std::vector<analysis::Sample>> stretches) {
+  leftOut_ = std::move(stretches);
+  // Painted afresh at the next paint, at the size the widget has then.
+  track_ = QImage();
+  update();
+}
+
 void SpeedTrackView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  RenderTrack();
+  // A window being laid out resizes its panes several times before it is
+  // painted: the track is drawn at the next paint, once, at the size then.
+  track_ = QImage();
 }
 
 void SpeedTrackView::RenderTrack() {
@@ -84,6 +93,18 @@ void SpeedTrackView::RenderTrack() {
   for (int step = 0; step < kColourSteps; ++step) {
     painter.setPen(QPen(SpeedColour((step + 0.5) / kColourSteps), 1.5));
     painter.drawLines(lines[static_cast<size_t>(step)]);
+  }
+  painter.setPen(QPen(QColor(150, 150, 150), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  for (const std::vector<analysis::Sample>& stretch : leftOut_) {
+    QPainterPath path;
+    for (size_t i = 0; i < stretch.size(); ++i) {
+      if (i == 0) {
+        path.moveTo(Project(stretch[i]));
+      } else {
+        path.lineTo(Project(stretch[i]));
+      }
+    }
+    painter.drawPath(path);
   }
   // The colour scale.
   const QRect scale(kMargin, height() - kMargin - 8, 120, 8);

@@ -1,6 +1,7 @@
 // The track of the speeds window: the positions of the log drawn as a line
 // coloured by speed (blue slow, through green and yellow, to red at the
-// fastest), the stretch of the selected result drawn over it. The coloured
+// fastest), the stretch of the selected result drawn over it, and what the
+// rider left out in grey. The coloured
 // track is painted once per size into an image; a selection only redraws its
 // own stretch on top.
 #pragma once
@@ -23,6 +24,8 @@ class SpeedTrackView : public QWidget {
   // Stretches of samples (first, last) drawn highlighted; none for empty.
   using Stretches = std::vector<std::pair<size_t, size_t>>;
   void Highlight(Stretches stretches);
+  // The samples of each stretch the rider left out, drawn grey over the track.
+  void SetLeftOut(std::vector<std::vector<analysis::Sample>> stretches);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -39,6 +42,7 @@ class SpeedTrackView : public QWidget {
   QPointF offset_;
   QImage track_;
   Stretches highlight_;
+  std::vector<std::vector<analysis::Sample>> leftOut_;
 };
 
 }  // namespace zq37

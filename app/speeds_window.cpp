@@ -2,13 +2,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -17,9 +19,9 @@
 #include <QVBoxLayout>
 
 #include "analysis/log_file_analysis.h"
-#include "analysis/log_summary.h"
-#include "analysis/results_table.h"
 #include "analysis/rules_text.h"
+#include "analysis/session_text.h"
+#include "analysis/sessions_table.h"
 #include "analysis/utc_millis.h"
 #include "app/speed_plot.h"
 #include "app/speed_track_view.h"
@@ -46,60 +48,76 @@ QColor ResultColour(const char* key) {
 
 QString Time(int64_t ms) { return QString::fromStdString(analysis::FormatUtcMillis(ms)); }
 
-QString Summary(const analysis::CleanLog& log) {
-  return QString::fromStdString(analysis::LogSummary(log));
-}
-
 // A little room on both sides of a result shown in the plot.
 constexpr double kZoomMargin = 0.25;
 
 }  // namespace
 
-SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path, QWidget* parent)
-    : QWidget(parent, Qt::Window), analysis_(std::move(analysis)), logPath_(path) {
+SpeedsWindow::SpeedsWindow(std::vector<SbpRecord> records, const QString& path, QWidget* parent,
+                           std::vector<analysis::LeftOut> leftOut)
+    : QWidget(parent, Qt::Window),
+      records_(std::move(records)),
+      logPath_(path),
+      leftOut_(std::move(leftOut)) {
   setObjectName("SpeedsWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Speeds - " + path);
-  rows_ = analysis::ResultRows(analysis_.results);
+  file_ = analysis::AnalyseFileSpeeds(records_.data(), records_.size(), leftOut_);
+
+  sessionChooser = new QComboBox(this);
+  sessionChooser->setToolTip("A session ends where the log stops for more than an hour");
+  if (file_.sessions.size() > 1) sessionChooser->addItem("All sessions: best of each result");
+  for (size_t n = 0; n < file_.sessions.size(); ++n) {
+    sessionChooser->addItem(SessionEntry(file_, n));
+  }
+  // A log of one session looks as it always did: there is nothing to choose.
+  sessionChooser->setVisible(file_.sessions.size() > 1);
+  session_ = file_.sessions.size() > 1 ? kAllSessions : 0;
 
   resultTable = new QTableWidget(this);
-  trackView = new SpeedTrackView(analysis_.log.samples, analysis_.log.segments, this);
-  speedPlot = new SpeedPlot(analysis_.log.samples, this);
-  summary = new QLabel(Summary(analysis_.log), this);
+  summary = new QLabel(this);
   summary->setWordWrap(true);
   summary->setToolTip(QString("Rules:\n") + analysis::kSpeedRulesText);
-  FillTable();
-
-  auto* top = new QSplitter(Qt::Horizontal);
-  top->addWidget(resultTable);
-  top->addWidget(trackView);
-  // The table whole, the track beside it.
-  top->setSizes({680, 320});
-  auto* split = new QSplitter(Qt::Vertical);
-  split->addWidget(top);
-  split->addWidget(speedPlot);
+  top_ = new QSplitter(Qt::Horizontal);
+  top_->addWidget(resultTable);
+  split_ = new QSplitter(Qt::Vertical);
+  split_->addWidget(top_);
   // A plot without a single fix would show only an axis from 1970.
   noFixes = new QLabel("No usable fixes in this log", this);
   noFixes->setAlignment(Qt::AlignCenter);
-  split->addWidget(noFixes);
-  const bool nothingToPlot = analysis_.log.samples.empty();
-  speedPlot->setVisible(!nothingToPlot);
-  noFixes->setVisible(nothingToPlot);
-  split->setSizes({330, 390, 390});
-  auto* showAll = new QPushButton("Whole log", this);
-  showAll->setEnabled(!nothingToPlot);
+
+  chosenStretch = new QLabel("Shift+drag across the plot to choose a stretch.", this);
+  leaveOutButton = new QPushButton("Leave out", this);
+  leaveOutButton->setToolTip(
+      "Compute every result as if the log did not hold the chosen stretch (the file is not "
+      "changed)");
+  leaveOutButton->setEnabled(false);
+  putBackButton = new QPushButton("Put back", this);
+  putBackButton->setToolTip("Count the stretch chosen in the list again");
+  putBackButton->setEnabled(false);
+  leftOutList = new QListWidget(this);
+  leftOutList->setMaximumHeight(60);
+  showAll_ = new QPushButton("Whole log", this);
   copyButton = new QPushButton("Copy", this);
   copyButton->setToolTip("The table as tab-separated text, for a spreadsheet");
   saveButton = new QPushButton("Save CSV…", this);
   auto* rulesButton = new QPushButton("Rules", this);
   rulesButton->setToolTip("The rules the results follow");
+
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(split, 1);
+  layout->addWidget(sessionChooser);
+  layout->addWidget(split_, 1);
+  auto* stretchRow = new QHBoxLayout;
+  stretchRow->addWidget(chosenStretch, 1);
+  stretchRow->addWidget(leaveOutButton);
+  stretchRow->addWidget(putBackButton);
+  layout->addLayout(stretchRow);
+  layout->addWidget(leftOutList);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(summary, 1);
   bottom->addWidget(copyButton);
   bottom->addWidget(saveButton);
-  bottom->addWidget(showAll);
+  bottom->addWidget(showAll_);
   bottom->addWidget(rulesButton);
   layout->addLayout(bottom);
   connect(copyButton, &QPushButton::clicked, this, [this] { CopyResults(); });
@@ -107,13 +125,20 @@ SpeedsWindow::SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path
   connect(rulesButton, &QPushButton::clicked, this, [this] {
     QMessageBox::information(this, "Speed rules", analysis::kSpeedRulesText);
   });
-
+  connect(sessionChooser, &QComboBox::currentIndexChanged, this,
+          [this](int index) { ChooseSession(file_.sessions.size() > 1 ? index - 1 : index); });
   connect(resultTable, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { SelectResult(row); });
-  connect(showAll, &QPushButton::clicked, this, [this] { speedPlot->ShowAll(); });
+  connect(showAll_, &QPushButton::clicked, this, [this] { speedPlot->ShowAll(); });
+  connect(leaveOutButton, &QPushButton::clicked, this, [this] { LeaveOutChosen(); });
+  connect(putBackButton, &QPushButton::clicked, this,
+          [this] { PutBack(leftOutList->currentRow()); });
+  connect(leftOutList, &QListWidget::currentRowChanged, this,
+          [this](int row) { putBackButton->setEnabled(row >= 0); });
+  ShowChoice();
   // The panes give up room rather than push the window off a small screen.
   layout->setSizeConstraint(QLayout::SetNoConstraint);
-  resize(1000, 720);
+  resize(1000, 760);
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
           &QWidget::close);
 }
@@ -143,7 +168,10 @@ QString SpeedsWindow::ProposedCsvPath() const {
 }
 
 void SpeedsWindow::FillTable() {
-  const QStringList headings = {"Result", "kn", "km/h", "Start (UTC)", "End (UTC)", "Distance (m)"};
+  const bool all = session_ == kAllSessions;
+  QStringList headings = {"Result", "kn", "km/h", "Start (UTC)", "End (UTC)", "Distance (m)"};
+  if (all) headings << "Session";
+  resultTable->clear();
   resultTable->setColumnCount(static_cast<int>(headings.size()));
   resultTable->setHorizontalHeaderLabels(headings);
   resultTable->setRowCount(static_cast<int>(rows_.size()));
@@ -152,6 +180,7 @@ void SpeedsWindow::FillTable() {
   resultTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   resultTable->setSelectionMode(QAbstractItemView::SingleSelection);
   std::vector<SpeedPlot::Marker> markers;
+  markerOfRow_.clear();
   for (size_t r = 0; r < rows_.size(); ++r) {
     const analysis::WindowResult& w = *rows_[r].result;
     const QColor colour = ResultColour(rows_[r].key);
@@ -164,6 +193,7 @@ void SpeedsWindow::FillTable() {
                Time(w.endMs),
                QString::number(w.distance, 'f', 1)};
     }
+    if (all) cells << (w.found ? QString::number(w.session + 1) : QString());
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       if (c > 0 && c != 3 && c != 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -182,8 +212,7 @@ void SpeedsWindow::FillTable() {
 }
 
 void SpeedsWindow::CopyResults() {
-  QApplication::clipboard()->setText(
-      QString::fromStdString(analysis::ResultsTable(analysis_.results, '\t')));
+  QApplication::clipboard()->setText(QString::fromStdString(analysis::SessionsTable(file_, '\t')));
 }
 
 void SpeedsWindow::SaveResultsCsv() {
@@ -196,15 +225,17 @@ void SpeedsWindow::SaveResultsCsv() {
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += ".csv";
   std::string why;
-  if (!WriteFileSafely(path.toStdString(), analysis::ResultsTable(analysis_.results, ','),
-                       &why)) {
-    const QString text = "The results were not saved: " + QString::fromStdString(why) +
-                         ". Choose a folder you can write to and save again.";
-    if (messageBoxHook) {
-      messageBoxHook(text);
-    } else {
-      QMessageBox::warning(this, "Save CSV", text);
-    }
+  if (!WriteFileSafely(path.toStdString(), analysis::SessionsTable(file_, ','), &why)) {
+    Tell("The results were not saved: " + QString::fromStdString(why) +
+         ". Choose a folder you can write to and save again.");
+  }
+}
+
+void SpeedsWindow::Tell(const QString& text) {
+  if (messageBoxHook) {
+    messageBoxHook(text);
+  } else {
+    QMessageBox::warning(this, "Speeds", text);
   }
 }
 
@@ -213,7 +244,7 @@ void SpeedsWindow::SelectResult(int row) {
   if (resultTable->currentRow() != row) resultTable->setCurrentCell(row, 0);
   const analysis::WindowResult& w = *rows_[static_cast<size_t>(row)].result;
   std::vector<int> markers = {markerOfRow_[static_cast<size_t>(row)]};
-  if (rows_[static_cast<size_t>(row)].result == &analysis_.results.fiveBy10s) {
+  if (rows_[static_cast<size_t>(row)].result == &shown_.results.fiveBy10s) {
     // Its five runs follow it in the table.
     markers = {markerOfRow_[static_cast<size_t>(row) + 1]};
     for (size_t run = 2; run <= analysis::kFiveRunCount; ++run) {
@@ -228,8 +259,8 @@ void SpeedsWindow::SelectResult(int row) {
   const auto margin = static_cast<int64_t>(static_cast<double>(w.endMs - w.startMs) * kZoomMargin);
   speedPlot->ShowSpan(w.startMs - margin, w.endMs + margin);
   SpeedTrackView::Stretches stretches;
-  if (rows_[static_cast<size_t>(row)].result == &analysis_.results.fiveBy10s) {
-    for (const analysis::WindowResult& run : analysis_.results.fiveRuns) {
+  if (rows_[static_cast<size_t>(row)].result == &shown_.results.fiveBy10s) {
+    for (const analysis::WindowResult& run : shown_.results.fiveRuns) {
       stretches.push_back({run.first, run.last});
     }
   } else {
@@ -250,10 +281,12 @@ void TForm1::Button_SpeedsClick() {
     ShowMessage("Choose an SBP file first.");
     return;
   }
-  std::optional<analysis::SpeedAnalysis> analysis =
-      analysis::AnalyseLogFile(*this, path.toStdString());
-  if (!analysis) return;
-  auto* window = new SpeedsWindow(std::move(*analysis), path, this);
+  std::optional<std::vector<SbpRecord>> records =
+      analysis::ReadLogRecords(*this, path.toStdString());
+  if (!records) return;
+  SetBusyCursor(true);
+  auto* window = new SpeedsWindow(std::move(*records), path, this);
+  SetBusyCursor(false);
   window->show();
 }
 

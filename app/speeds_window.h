@@ -1,16 +1,28 @@
 // The speeds window: the speedsurfing results of one SBP log in a window of
-// its own, opened by "Speeds" on the "Log Data" page. A table of the results,
-// the track coloured by speed and the speed plot; choosing a result zooms the
-// plot to it and highlights it on the track.
+// its own, opened by "Speeds" on the "Log Data" page (and on a session by the
+// Sessions window). A log of several sessions gets a chooser at the top: each
+// session, or all of them with the best of each result. A table of the
+// results, the track coloured by speed and the speed plot follow the choice;
+// choosing a result zooms the plot to it and highlights it on the track.
+//
+// A stretch chosen on the plot (Shift+drag) can be left out: its fixes count
+// as if the log did not hold them, every result is computed again at once,
+// and the stretch is greyed on the plot and the track and listed under the
+// results. "Put back" undoes it. The log file is never changed.
 #pragma once
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
-#include "analysis/speed_results.h"
+#include "analysis/file_speeds.h"
 
+class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 
 namespace zq37 {
@@ -18,42 +30,86 @@ namespace zq37 {
 class SpeedPlot;
 class SpeedTrackView;
 
+// "Session 2: 2024-06-01 15:00:00 UTC, 0:14:15, 6.9 km", the chooser's entry.
+QString SessionEntry(const analysis::FileSpeeds& file, size_t n);
+
 class SpeedsWindow : public QWidget {
  public:
-  // Owns the analysis; `path` names the log in the title.
-  SpeedsWindow(analysis::SpeedAnalysis analysis, const QString& path, QWidget* parent = nullptr);
+  // The log's records; `path` names it in the title; `leftOut` the stretches
+  // left out of it before (the library keeps them).
+  SpeedsWindow(std::vector<SbpRecord> records, const QString& path, QWidget* parent = nullptr,
+               std::vector<analysis::LeftOut> leftOut = {});
 
+  // The chooser's entries: all sessions, or one (counted from 0).
+  static constexpr int kAllSessions = -1;
+  void ChooseSession(int session);
+  int ChosenSession() const { return session_; }
   // Selects the table row (an entry of analysis::ResultRows).
   void SelectResult(int row);
+  // The stretch "Leave out" takes, as a Shift+drag across the plot gives it.
+  void ChooseStretch(int64_t fromMs, int64_t toMs);
+  void LeaveOutChosen();
+  // Puts back the stretch of this entry of the left-out list.
+  void PutBack(int entry);
+  const analysis::FileSpeeds& Speeds() const { return file_; }
+  const std::vector<analysis::LeftOut>& LeftOutStretches() const { return leftOut_; }
   // What "Save CSV…" proposes: <log>_speeds.csv beside the log.
   QString ProposedCsvPath() const;
 
+  QComboBox* sessionChooser = nullptr;
   QTableWidget* resultTable = nullptr;
   SpeedPlot* speedPlot = nullptr;
   SpeedTrackView* trackView = nullptr;
   QLabel* summary = nullptr;
   QPushButton* copyButton = nullptr;
   QPushButton* saveButton = nullptr;
+  QLabel* chosenStretch = nullptr;
+  QPushButton* leaveOutButton = nullptr;
+  QPushButton* putBackButton = nullptr;
+  QListWidget* leftOutList = nullptr;
   // Shown in place of the plot when the log has no fix to draw.
   QLabel* noFixes = nullptr;
   // Asks where "Save CSV…" writes; tests answer without a dialog. An empty
   // answer cancels; a name without an extension gets ".csv".
   std::function<QString()> saveDialogHook;
-  // Failures of "Save CSV…": a message box, or the test's recorder.
+  // Failures of "Save CSV…" and of keeping the stretches: a message box, or
+  // the test's recorder.
   std::function<void(const QString&)> messageBoxHook;
+  // Keeps the stretches left out whenever they change (the library stores
+  // them with the session); false with why when they were not kept, and the
+  // change is undone.
+  std::function<bool(const std::vector<analysis::LeftOut>&, QString& why)> leftOutHook;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  void Recompute();
+  void ShowChoice();
+  void ReplaceViews();
   void FillTable();
+  void FillLeftOutList();
+  void ChangeLeftOut(std::vector<analysis::LeftOut> stretches);
+  std::vector<std::vector<analysis::Sample>> LeftOutSamples();
   void CopyResults();
   void SaveResultsCsv();
+  void Tell(const QString& text);
 
-  const analysis::SpeedAnalysis analysis_;
+  const std::vector<SbpRecord> records_;
   const QString logPath_;
+  std::vector<analysis::LeftOut> leftOut_;
+  analysis::FileSpeeds file_;
+  // The log as the watch logged it, for drawing what was left out.
+  std::optional<analysis::FileSpeeds> asLogged_;
+  int session_ = kAllSessions;
+  // What the plot, the track and the table show now.
+  analysis::SpeedAnalysis shown_;
+  std::optional<analysis::LeftOut> chosen_;
   std::vector<analysis::NamedResult> rows_;
   std::vector<int> markerOfRow_;  // -1 where the row's result is absent
+  QSplitter* top_ = nullptr;
+  QSplitter* split_ = nullptr;
+  QPushButton* showAll_ = nullptr;
 };
 
 }  // namespace zq37

@@ -17,12 +17,13 @@
 #include "analysis/speed_results.h"
 #include "analysis/time_windows.h"
 #include "bench/bench_summary.h"
+#include "bench/ten_hertz_log.h"
 #include "logdata/sbp_record.h"
-#include "sim/sailing_session.h"
 
 namespace {
 
 using namespace zq37;
+using zq37::bench::TenHertzSession;
 
 // Processor time of this process: the machine is shared, and wall time would
 // count the other programs' turns too.
@@ -43,31 +44,6 @@ long PageFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt;
-}
-
-// The simulated watch's 1 Hz session, brought to 10 Hz: nine samples between
-// every two, on the straight line and speed ramp between them.
-std::vector<SbpRecord> TenHertzSession(uint32_t samples) {
-  const uint32_t seconds = samples / 10 + 1;
-  const std::vector<uint8_t> bytes = sim::BuildSailingLog(11, seconds);
-  std::vector<SbpRecord> coarse(seconds);
-  for (uint32_t i = 0; i < seconds; ++i) coarse[i] = DecodeSbpRecord(&bytes[i * 32]);
-  std::vector<SbpRecord> fine;
-  fine.reserve(samples);
-  for (uint32_t i = 0; fine.size() < samples; ++i) {
-    const SbpRecord& a = coarse[i];
-    const SbpRecord& b = coarse[i + 1 < seconds ? i + 1 : i];
-    for (int k = 0; k < 10 && fine.size() < samples; ++k) {
-      SbpRecord r = a;
-      r.msec = static_cast<uint16_t>(k * 100);
-      r.lat = a.lat + (b.lat - a.lat) * k / 10;
-      r.lon = a.lon + (b.lon - a.lon) * k / 10;
-      r.sog = static_cast<uint16_t>(a.sog + (b.sog - a.sog) * k / 10);
-      if (k > 0) r.eeVel = 0;
-      fine.push_back(r);
-    }
-  }
-  return fine;
 }
 
 double TimeFast(const std::vector<SbpRecord>& records, analysis::SpeedAnalysis& out) {

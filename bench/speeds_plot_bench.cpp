@@ -43,11 +43,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   constexpr uint32_t kSamples = zq37::kMaxSbpFileBytes / 32;
   const std::vector<uint8_t> bytes = zq37::sim::BuildSailingLog(5, kSamples);
-  zq37::analysis::SpeedAnalysis analysis =
-      zq37::analysis::AnalyseSbpBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  const size_t kept = analysis.log.samples.size();
-
-  zq37::SpeedsWindow window(std::move(analysis), "bench.sbp");
+  std::vector<zq37::SbpRecord> records(kSamples);
+  for (uint32_t i = 0; i < kSamples; ++i) {
+    records[i] = zq37::DecodeSbpRecord(&bytes[static_cast<size_t>(i) * 32]);
+  }
+  zq37::SpeedsWindow window(std::move(records), "bench.sbp");
+  const size_t kept = window.Speeds().sessions.at(0).analysis.log.samples.size();
   window.resize(1000, 720);
   window.show();
   QApplication::processEvents();

@@ -49,6 +49,8 @@ std::string CurrentDirectory();
 struct SpeedsOptions {
   bool kmh = false;  // the table's speeds in km/h
   bool csv = false;  // the machine-readable table
+  std::optional<std::string> session;  // --session N, as given
+  std::vector<std::string> leaveOut;   // each --leave-out FROM/TO, as given
 };
 int RunSpeeds(Ui& ui, const std::string& sbpPath, const SpeedsOptions& options);
 // The rules the speed results follow, as `zq37 speeds --help` states them.

@@ -1,17 +1,21 @@
-// zq37 library add|list|best|note|forget|check: the session library from the
+// zq37 library add|list|best|note|leave-out|forget|check: the session library from the
 // command line, and the addition that follows every download.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/session_text.h"
 #include "cli/commands.h"
 #include "cli/library_output.h"
+#include "library/left_out_store.h"
 #include "library/library_add.h"
 #include "library/library_check.h"
 #include "library/library_hooks.h"
 #include "library/library_open.h"
 #include "library/library_queries.h"
 #include "library/library_store.h"
+#include "library/session_summary.h"
 #include "library/utc_text.h"
 #include "link/platform.h"
 
@@ -27,6 +31,12 @@ const char* const kLibraryHelp =
     "  best           the personal best of each result with its session (--year,\n"
     "                 --csv)\n"
     "  note ID TEXT   the session's note, e.g. the spot's name (\"\" clears it)\n"
+    "  leave-out ID [FROM/TO...]\n"
+    "                 leave these stretches of the session out of its results, as\n"
+    "                 zq37 speeds --leave-out does (UTC, e.g. 12:10:00/12:25:30),\n"
+    "                 in place of those left out before; none puts every stretch\n"
+    "                 back. They are kept with the session, the log file is not\n"
+    "                 changed\n"
     "  forget ID|FILE forget a session (it stays forgotten when its file is added\n"
     "                 again), or the file at that path and its sessions (write\n"
     "                 ./12 for a file named 12)\n"
@@ -150,6 +160,54 @@ int RunNote(Ui& ui, library::Database& db, const std::vector<std::string>& opera
   return 0;
 }
 
+int RunLeaveOut(Ui& ui, library::Database& db, const std::vector<std::string>& operands) {
+  if (operands.empty()) return UsageError("library leave-out needs ID [FROM/TO...]");
+  const std::optional<int64_t> id = Number(operands[0]);
+  if (!id) return UsageError("library leave-out: '" + operands[0] + "' is no session ID");
+  library::SessionRecords session;
+  std::string error;
+  if (!library::ReadSessionRecords(db, *id, session, error)) {
+    ui.ShowMessage("Session " + operands[0] + " cannot be read: " + error + ".");
+    return 1;
+  }
+  const std::optional<int64_t> day =
+      analysis::SingleDay(library::SessionSpeedsLeftOut(session.first, session.count, {}), 0);
+  std::vector<analysis::LeftOut> stretches;
+  for (size_t i = 1; i < operands.size(); ++i) {
+    const std::optional<analysis::LeftOut> span = analysis::ParseLeftOut(operands[i], day, error);
+    if (!span) return UsageError("library leave-out: " + error);
+    stretches.push_back(*span);
+  }
+  library::WriteTransaction transaction(db);
+  int changed = 0;
+  if (!transaction.Began() ||
+      !library::WriteLeftOut(db, *id, stretches, session.first, session.count, changed) ||
+      !transaction.Commit()) {
+    return Failed(ui, db, "Writing what was left out");
+  }
+  if (changed == 0) {
+    ui.ShowMessage("There is no session " + operands[0] + " in the library.");
+    return 1;
+  }
+  if (stretches.empty()) {
+    ui.AppendMemoLine("Session " + operands[0] + ": every stretch put back.");
+    return 0;
+  }
+  const analysis::FileSpeeds speeds =
+      library::SessionSpeedsLeftOut(session.first, session.count, stretches);
+  for (const analysis::LeftOutStretch& stretch : speeds.leftOut) {
+    if (stretch.records == 0) {
+      ui.ShowMessage(analysis::LeftOutText(stretch.span) +
+                     ": the session holds no fix in it, so it changes nothing.");
+    }
+  }
+  ui.AppendMemoLine("Session " + operands[0] + ": results computed again.");
+  for (const analysis::LeftOutStretch& stretch : speeds.leftOut) {
+    ui.AppendMemoLine(analysis::LeftOutLine(stretch));
+  }
+  return 0;
+}
+
 // Only the path named: a copy of a known log, or a file the library knows
 // under another path, is not that path.
 int ForgetFile(Ui& ui, library::Database& db, const std::string& file) {
@@ -227,8 +285,8 @@ int RefuseOtherOptions(const std::string& action, const LibraryOptions& o) {
 int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOptions& options) {
   const std::string& action = operands.at(0);
   const std::vector<std::string> rest(operands.begin() + 1, operands.end());
-  const bool known = action == "add" || action == "list" || action == "best" ||
-                     action == "note" || action == "forget" || action == "check";
+  const bool known = action == "add" || action == "list" || action == "best" || action == "note" ||
+                     action == "leave-out" || action == "forget" || action == "check";
   if (!known) return UsageError("unknown library action '" + action + "'");
   if ((action == "list" || action == "best" || action == "check") && !rest.empty()) {
     return UsageError("unexpected argument '" + rest[0] + "' for library " + action);
@@ -254,6 +312,7 @@ int RunLibrary(Ui& ui, const std::vector<std::string>& operands, const LibraryOp
   library::Database& db = opened.db;
   if (action == "add") return RunAdd(ui, db, rest);
   if (action == "note") return RunNote(ui, db, rest);
+  if (action == "leave-out") return RunLeaveOut(ui, db, rest);
   if (action == "forget") return RunForget(ui, db, rest);
   return RunCheck(ui, db, opened);
 }

@@ -57,8 +57,12 @@ constexpr const char* kDownloadDetails =
 
 using Operands = std::vector<std::string>;
 // The command's own options that were given, with their values ("" for an
-// option that takes none): flags.count("--clear"), flags.at("-o").
-using Flags = std::map<std::string, std::string>;
+// option that takes none): flags.count("--clear"), flags.at("-o"); an option
+// given again takes the later value there, and `every` keeps them all in
+// order (--leave-out may repeat).
+struct Flags : std::map<std::string, std::string> {
+  std::map<std::string, std::vector<std::string>> every;
+};
 
 struct Command {
   const char* name;
@@ -95,18 +99,24 @@ const char* SelfTestItemsHelp() {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"identify", "connect, show the watch's firmware, log points, serial number and user",
-       true, {},
+      {"identify",
+       "connect, show the watch's firmware, log points, serial number and user",
+       true,
+       {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunIdentify(*session);
        }},
-      {"table", "write the point table of an SBP file to standard output as CSV", false,
+      {"table",
+       "write the point table of an SBP file to standard output as CSV",
+       false,
        {"FILE.sbp"},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags&) {
          return zq37::cli::RunTable(ui, files[0]);
        }},
-      {"download", "copy the watch's log into an SBP file (the name the connection proposes)",
-       true, {},
+      {"download",
+       "copy the watch's log into an SBP file (the name the connection proposes)",
+       true,
+       {},
        [](zq37::Ui& ui, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          zq37::cli::DownloadOptions options;
          if (flags.count("-o")) options.fileName = flags.at("-o");
@@ -121,10 +131,13 @@ const std::vector<Command>& Commands() {
         {"--clear", "erase the watch's log once the file is safely on disk"},
         {"--no-library", "do not add the log to the session library"},
         {"--library PATH", "the session library to add it to (see zq37 library --help)"}},
-       false, nullptr, kDownloadDetails},
+       false,
+       nullptr,
+       kDownloadDetails},
       {"clear",
        "erase the watch's log (asks first, unless --yes; says when it was never downloaded)",
-       true, {},
+       true,
+       {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          zq37::cli::ClearCheckOptions check;
          check.checkLibrary = flags.count("--yes") == 0;
@@ -133,26 +146,39 @@ const std::vector<Command>& Commands() {
        },
        {{"--quick", "the quick erase that follows a download, not the full one"},
         {"--library PATH", "the session library that tells what was downloaded"}}},
-      {"log-info", "show where the watch keeps its log and how much it holds", true, {},
+      {"log-info",
+       "show where the watch keeps its log and how much it holds",
+       true,
+       {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunLogInfo(*session);
        }},
-      {"top10", "read the ten best speeds and average speeds into ZQ37.SPD", true, {},
+      {"top10",
+       "read the ten best speeds and average speeds into ZQ37.SPD",
+       true,
+       {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          return zq37::cli::RunTop10(*session, flags.count("--clear") > 0);
        },
        {{"--clear", "then empty both lists in the watch (asks first, unless --yes)"}}},
-      {"poi", "read, write or delete the watch's points of interest (slots 1 to 4)", true, {},
+      {"poi",
+       "read, write or delete the watch's points of interest (slots 1 to 4)",
+       true,
+       {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& operands,
           const Flags& flags) {
          return zq37::cli::RunPoi(*session, operands, flags.count("--csv") > 0);
        },
-       {{"--csv", "get: machine-readable rows slot,latitude,longitude (empty cells for an "
-                  "empty slot)"}},
-       true, "get [--csv] [SLOT...] | set SLOT LAT,LON | delete SLOT...",
+       {{"--csv",
+         "get: machine-readable rows slot,latitude,longitude (empty cells for an "
+         "empty slot)"}},
+       true,
+       "get [--csv] [SLOT...] | set SLOT LAT,LON | delete SLOT...",
        "get prints \"POI#<slot>: <latitude>,<longitude>\" in degrees for each slot, or\n"
        "\"POI#<slot>: empty\" for a slot that holds no point.\n"},
-      {"settings", "show the watch's settings, change some (--set) or reset them (--reset)", true,
+      {"settings",
+       "show the watch's settings, change some (--set) or reset them (--reset)",
+       true,
        {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& pairs, const Flags& flags) {
          return zq37::cli::RunSettings(*session, pairs, flags.count("--set") > 0,
@@ -160,14 +186,19 @@ const std::vector<Command>& Commands() {
        },
        {{"--set", "write the settings named NAME=VALUE (e.g. GMT=+13:00 logging=smart)"},
         {"--reset", "reset them to the factory values (asks first, unless --yes)"}},
-       true, "[--set NAME=VALUE... | --reset]"},
-      {"username", "write the watch's user name (1 to 15 characters, blanks left out)", true,
+       true,
+       "[--set NAME=VALUE... | --reset]"},
+      {"username",
+       "write the watch's user name (1 to 15 characters, blanks left out)",
+       true,
        {"NAME"},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands& name, const Flags&) {
          return zq37::cli::RunUserName(*session, name[0]);
        }},
-      {"selftest", "run the production self-test; exit status 0 only when every item passed",
-       true, {},
+      {"selftest",
+       "run the production self-test; exit status 0 only when every item passed",
+       true,
+       {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags& flags) {
          zq37::cli::SelfTestOptions options;
          const auto take = [&](const char* flag, std::optional<std::string>& into) {
@@ -182,31 +213,53 @@ const std::vector<Command>& Commands() {
        },
        {{"--items NAME,...", SelfTestItemsHelp()},
         {"--snr-min N", "the weakest best-satellite SNR that passes GPS_SNR (default 40)"},
-        {"--gps-version TEXT", "fail unless the GPS version contains TEXT (needs GPS_RMC; "
-                               "without it the version is shown against 0 and does not count)"},
-        {"--ts-version TEXT", "fail unless the touch-sensor version contains TEXT (needs "
-                              "GPS_RMC or Touch_Keys; without it: shown against 1)"},
+        {"--gps-version TEXT",
+         "fail unless the GPS version contains TEXT (needs GPS_RMC; "
+         "without it the version is shown against 0 and does not count)"},
+        {"--ts-version TEXT",
+         "fail unless the touch-sensor version contains TEXT (needs "
+         "GPS_RMC or Touch_Keys; without it: shown against 1)"},
         {"--timeout SECONDS", "wait for the result this long, 6 to 65 (default 12)"}},
-       false, nullptr,
+       false,
+       nullptr,
        "The verdict is PASS only when every item passes and, with --gps-version or\n"
        "--ts-version, the version check passes too: its line \"Version check: PASS\"\n"
        "or \"Version check: FAIL (...)\" stands beside the items and says why.\n"},
-      {"power-off", "switch the watch off", true, {},
+      {"power-off",
+       "switch the watch off",
+       true,
+       {},
        [](zq37::Ui&, zq37::cli::WatchSession* session, const Operands&, const Flags&) {
          return zq37::cli::RunPowerOff(*session);
        }},
-      {"speeds", "the speedsurfing results of an SBP file (2 s, 5 x 10 s, 500 m, alpha...)",
-       false, {"FILE.sbp"},
+      {"speeds",
+       "the speedsurfing results of an SBP file (2 s, 5 x 10 s, 500 m, alpha...)",
+       false,
+       {"FILE.sbp"},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
          zq37::cli::SpeedsOptions options;
          options.kmh = flags.count("--kmh") > 0;
          options.csv = flags.count("--csv") > 0;
+         if (flags.count("--session")) options.session = flags.at("--session");
+         if (flags.count("--leave-out")) options.leaveOut = flags.every.at("--leave-out");
          return zq37::cli::RunSpeeds(ui, files[0], options);
        },
        {{"--kmh", "speeds in km/h (default: knots)"},
-        {"--csv", "machine-readable: result,knots,kmh,start_utc,end_utc,distance_m"}},
-       false, nullptr, zq37::cli::SpeedsHelpDetails()},
-      {"convert", "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here", false,
+        {"--csv",
+         "machine-readable: one row per result of each session and per best "
+         "(the columns below)"},
+        {"--session N",
+         "only session N (1 is the first; a session ends where the log "
+         "stops for more than an hour)"},
+        {"--leave-out FROM/TO",
+         "leave the fixes from FROM to TO (UTC, as printed) out of the results, as if the "
+         "log did not hold them; may repeat"}},
+       false,
+       nullptr,
+       zq37::cli::SpeedsHelpDetails()},
+      {"convert",
+       "convert an SBP file to NMEA, PLT, CSV, GPX and KML files here",
+       false,
        {"FILE.sbp"},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& files, const Flags& flags) {
          zq37::SbpExportOptions options;
@@ -218,11 +271,16 @@ const std::vector<Command>& Commands() {
        {{"--split", "cut the log into FILE_X000.SBP, ... at gaps of over an hour instead"},
         {"--no-track-split", "keep one GPX/KML track across gaps of over an hour"},
         {"--open", "open the KML file with the desktop's viewer"}}},
-      {"tracks", "the ZQ19 watch's four tracks: download, convert, erase or upload them", true,
+      {"tracks",
+       "the ZQ19 watch's four tracks: download, convert, erase or upload them",
+       true,
        {},
-       [](zq37::Ui& ui, zq37::cli::WatchSession* session, const Operands& operands,
-          const Flags&) { return zq37::cli::RunTracks(ui, *session, operands); },
-       {}, true, "download | convert [IMAGE] | erase N... | upload [IMAGE]",
+       [](zq37::Ui& ui, zq37::cli::WatchSession* session, const Operands& operands, const Flags&) {
+         return zq37::cli::RunTracks(ui, *session, operands);
+       },
+       {},
+       true,
+       "download | convert [IMAGE] | erase N... | upload [IMAGE]",
        "download  read the 64 KB track memory into ZQ19_TRK_64KB.bin here, then\n"
        "          convert it\n"
        "convert   write TRK<t>_<hhmmss>.NMEA (t = 0 for track 1) and its .gpx and .kml\n"
@@ -231,8 +289,10 @@ const std::vector<Command>& Commands() {
        "erase     delete the tracks numbered 1 to 4, then download and convert again\n"
        "upload    write IMAGE (default ZQ19_TRK_64KB_X.BIN) into the watch, replacing\n"
        "          all four tracks\n"},
-      {"library", "the session library: every log's sessions, results and personal bests",
-       false, {"ACTION"},
+      {"library",
+       "the session library: every log's sessions, results and personal bests",
+       false,
+       {"ACTION"},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands& operands, const Flags& flags) {
          zq37::cli::LibraryOptions options;
          const auto take = [&](const char* flag, std::optional<std::string>& into) {
@@ -255,10 +315,13 @@ const std::vector<Command>& Commands() {
         {"--csv", "list, best: machine-readable"},
         {"--kmh", "list, best: speeds in km/h (default: knots)"}},
        true,
-       "add PATH... | list | best | note ID TEXT | forget ID|FILE | check [OPTIONS]",
+       "add PATH... | list | best | note ID TEXT | leave-out ID [FROM/TO...] | forget ID|FILE | "
+       "check [OPTIONS]",
        zq37::cli::kLibraryHelp},
-      {"ports", "list the serial ports: what is behind each and whether you may open it",
-       false, {},
+      {"ports",
+       "list the serial ports: what is behind each and whether you may open it",
+       false,
+       {},
        [](zq37::Ui& ui, zq37::cli::WatchSession*, const Operands&, const Flags&) {
          return zq37::cli::RunPorts(ui);
        }},
@@ -393,6 +456,7 @@ int main(int argc, char** argv) {
         value = args[++i];
       }
       flags[a] = value;
+      flags.every[a].push_back(value);
     } else if (!command->talksToWatch) {
       return UsageError("unknown option '" + a + "' for " + command->name);
     } else if (a == "--port") {

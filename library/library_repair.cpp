@@ -37,6 +37,7 @@ constexpr Table kTables[] = {
      16, true},
     {"session_file", "log_id, piece, session_id, records", 4, false},
     {"result", "session_id, kind, speed, distance_m, start_ms, end_ms", 6, false},
+    {"left_out", "session_id, from_ms, to_ms", 3, false},
 };
 
 bool IntegrityOk(Database& db) {

@@ -125,11 +125,24 @@ CREATE TABLE library_state(
 INSERT INTO library_state(name, value) VALUES('result_rules', 0);
 )sql";
 
+// Version 2 -> 3: the stretches a rider left out of a session's results
+// (a drive home with the watch still logging), kept with the session as its
+// note is: the log file itself is never changed. Times are the analysis's
+// scale; both ends belong to the stretch.
+constexpr const char* kSchemaV3 = R"sql(
+CREATE TABLE left_out(
+  session_id INTEGER NOT NULL REFERENCES session(id) ON DELETE CASCADE,
+  from_ms    INTEGER NOT NULL,
+  to_ms      INTEGER NOT NULL,
+  PRIMARY KEY(session_id, from_ms, to_ms)
+) WITHOUT ROWID;
+)sql";
+
 struct Migration {
   int64_t toVersion;
   const char* sql;
 };
-constexpr Migration kMigrations[] = {{1, kSchemaV1}, {2, kSchemaV2}};
+constexpr Migration kMigrations[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}};
 
 // The steps from foundVersion to kSchemaVersion, in one transaction.
 SchemaStatus Migrate(Database& db, int64_t& foundVersion) {
@@ -172,7 +185,8 @@ bool SchemaReadable(Database& db) {
         "FROM session LIMIT 0",
         "SELECT log_id, piece, session_id, records FROM session_file LIMIT 0",
         "SELECT session_id, kind, speed, distance_m, start_ms, end_ms FROM result LIMIT 0",
-        "SELECT name, value FROM library_state LIMIT 0"}) {
+        "SELECT name, value FROM library_state LIMIT 0",
+        "SELECT session_id, from_ms, to_ms FROM left_out LIMIT 0"}) {
     Statement query(db, probe);
     if (!query.Ok()) return false;
   }

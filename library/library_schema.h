@@ -22,7 +22,7 @@
 
 namespace zq37::library {
 
-inline constexpr int64_t kSchemaVersion = 2;
+inline constexpr int64_t kSchemaVersion = 3;
 
 enum class SchemaStatus {
   kReady,

@@ -136,7 +136,8 @@ bool DeleteLog(Database& db, int64_t logId) {
 bool DeleteOrphanSessions(Database& db) {
   return db.Execute(
       "DELETE FROM session WHERE forgotten = 0 AND note = '' AND NOT EXISTS "
-      "(SELECT 1 FROM session_file f WHERE f.session_id = session.id)");
+      "(SELECT 1 FROM session_file f WHERE f.session_id = session.id) AND NOT EXISTS "
+      "(SELECT 1 FROM left_out o WHERE o.session_id = session.id)");
 }
 
 bool SetSessionNote(Database& db, int64_t sessionId, const std::string& note, int& changed) {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "analysis/speed_rules.h"
+#include "library/left_out_store.h"
 #include "library/log_facts.h"
 #include "logdata/sbp_loader.h"
 #include "logdata/sbp_record.h"
@@ -124,14 +125,16 @@ bool RelatedSails(Database& db, const SessionContent& piece, const uint8_t* piec
   return true;
 }
 
-bool WriteResults(Database& db, int64_t sessionId, const SessionSummary& s) {
+}  // namespace
+
+bool WriteResults(Database& db, int64_t sessionId, const std::vector<StoredResult>& results) {
   Statement clear(db, "DELETE FROM result WHERE session_id = ?1");
   clear.Bind(1, sessionId);
   if (!clear.Run()) return false;
   Statement insert(db,
                    "INSERT INTO result(session_id, kind, speed, distance_m, start_ms, end_ms) "
                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-  for (const StoredResult& r : s.results) {
+  for (const StoredResult& r : results) {
     insert.Reset();
     insert.Bind(1, sessionId)
         .Bind(2, std::string_view(r.kind))
@@ -140,6 +143,20 @@ bool WriteResults(Database& db, int64_t sessionId, const SessionSummary& s) {
         .Bind(5, r.window.startMs)
         .Bind(6, r.window.endMs);
     if (!insert.Run()) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The piece's results become those of its records without the stretches
+// the rider left out of the sail, if any.
+bool ApplyLeftOut(Database& db, int64_t sessionId, const uint8_t* pieceRecords,
+                  SessionSummary& piece) {
+  std::vector<analysis::LeftOut> stretches;
+  if (!ReadLeftOut(db, sessionId, stretches)) return false;
+  if (!stretches.empty()) {
+    piece.results = SessionResults(pieceRecords, piece.end - piece.begin, stretches);
   }
   return true;
 }
@@ -165,7 +182,7 @@ bool WriteContent(Database& db, int64_t id, const SessionContent& c, const Sessi
       .Bind(13, int64_t{s.maxLon})
       .Bind(14, int64_t{analysis::kResultRulesVersion});
   if (c.serialNumber) update.Bind(2, *c.serialNumber);
-  return update.Run() && WriteResults(db, id, s);
+  return update.Run() && WriteResults(db, id, s.results);
 }
 
 int64_t InsertSail(Database& db, bool forgotten) {
@@ -204,6 +221,12 @@ bool Merge(Database& db, int64_t keep, int64_t drop, bool fromDrop) {
     results.Bind(1, keep).Bind(2, drop);
     if (!content.Run() || !clear.Run() || !results.Run()) return false;
   }
+  // The stretches left out of either stay left out.
+  Statement leftOut(db,
+                    "INSERT OR IGNORE INTO left_out(session_id, from_ms, to_ms) "
+                    "SELECT ?1, from_ms, to_ms FROM left_out WHERE session_id = ?2");
+  leftOut.Bind(1, keep).Bind(2, drop);
+  if (!leftOut.Run()) return false;
   Statement files(db, "UPDATE OR REPLACE session_file SET session_id = ?1 WHERE session_id = ?2");
   files.Bind(1, keep).Bind(2, drop);
   Statement remove(db, "DELETE FROM session WHERE id = ?1");
@@ -275,7 +298,12 @@ bool LinkSessions(Database& db, int64_t logId, const uint8_t* logRecords,
     // row of the first schema or of older rules, gives its own.
     const bool keep =
         longest != nullptr || (current && related.size() == ids.size() && ids.size() == 1);
-    if (!keep && !WriteContent(db, target, c, piece)) return false;
+    if (!keep) {
+      SessionSummary own = piece;
+      if (!ApplyLeftOut(db, target, records, own) || !WriteContent(db, target, c, own)) {
+        return false;
+      }
+    }
     if (!Link(db, logId, piece.piece, target, c.recordCount)) return false;
   }
   return true;

@@ -45,4 +45,7 @@ bool LinkSessions(Database& db, int64_t logId, const uint8_t* logRecords,
                   std::optional<int64_t> serialNumber, const std::vector<SessionSummary>& pieces,
                   const LinkOptions& options, uint32_t& newSessions);
 
+// The session's results become these (inside the caller's transaction).
+bool WriteResults(Database& db, int64_t sessionId, const std::vector<StoredResult>& results);
+
 }  // namespace zq37::library

@@ -30,6 +30,16 @@ analysis::WindowResult MaxSpeed(const analysis::CleanLog& log) {
   return best;
 }
 
+std::vector<StoredResult> ResultsOf(const analysis::SpeedAnalysis& a) {
+  std::vector<StoredResult> results;
+  for (const analysis::NamedResult& row : analysis::ResultRows(a.results)) {
+    if (row.result->found) results.push_back({row.key, *row.result});
+  }
+  const analysis::WindowResult max = MaxSpeed(a.log);
+  if (max.found) results.push_back({"max", max});
+  return results;
+}
+
 SessionSummary Summarise(const analysis::SpeedAnalysis& a, uint32_t piece) {
   const std::vector<analysis::Sample>& samples = a.log.samples;
   SessionSummary s;
@@ -46,11 +56,7 @@ SessionSummary Summarise(const analysis::SpeedAnalysis& a, uint32_t piece) {
     s.minLon = std::min(s.minLon, p.lon);
     s.maxLon = std::max(s.maxLon, p.lon);
   }
-  for (const analysis::NamedResult& row : analysis::ResultRows(a.results)) {
-    if (row.result->found) s.results.push_back({row.key, *row.result});
-  }
-  const analysis::WindowResult max = MaxSpeed(a.log);
-  if (max.found) s.results.push_back({"max", max});
+  s.results = ResultsOf(a);
   return s;
 }
 
@@ -61,12 +67,17 @@ std::vector<uint32_t> PieceBounds(const uint8_t* records, uint32_t count) {
   return bounds;
 }
 
-analysis::SpeedAnalysis AnalysePiece(const uint8_t* records, uint32_t begin, uint32_t end) {
+std::vector<SbpRecord> Decoded(const uint8_t* records, uint32_t begin, uint32_t end) {
   std::vector<SbpRecord> decoded;
   decoded.reserve(end - begin);
   for (uint32_t i = begin; i < end; ++i) {
     decoded.push_back(DecodeSbpRecord(records + size_t{i} * kSbpRecordSize));
   }
+  return decoded;
+}
+
+analysis::SpeedAnalysis AnalysePiece(const uint8_t* records, uint32_t begin, uint32_t end) {
+  const std::vector<SbpRecord> decoded = Decoded(records, begin, end);
   return analysis::AnalyseSpeeds(decoded.data(), decoded.size());
 }
 
@@ -92,6 +103,19 @@ std::optional<analysis::SpeedAnalysis> AnalyseSession(const uint8_t* records, ui
   const std::vector<uint32_t> bounds = PieceBounds(records, count);
   if (size_t{piece} + 1 >= bounds.size()) return std::nullopt;
   return AnalysePiece(records, bounds[piece], bounds[piece + 1]);
+}
+
+analysis::FileSpeeds SessionSpeedsLeftOut(const uint8_t* records, uint32_t count,
+                                          const std::vector<analysis::LeftOut>& leftOut) {
+  const std::vector<SbpRecord> decoded = Decoded(records, 0, count);
+  return analysis::AnalyseFileSpeeds(decoded.data(), decoded.size(), leftOut);
+}
+
+std::vector<StoredResult> SessionResults(const uint8_t* records, uint32_t count,
+                                         const std::vector<analysis::LeftOut>& leftOut) {
+  const analysis::FileSpeeds speeds = SessionSpeedsLeftOut(records, count, leftOut);
+  if (speeds.sessions.empty()) return {};
+  return ResultsOf(speeds.sessions.front().analysis);
 }
 
 }  // namespace zq37::library

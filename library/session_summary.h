@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/file_speeds.h"
 #include "analysis/speed_results.h"
 #include "analysis/window_result.h"
 
@@ -38,5 +39,13 @@ std::vector<SessionSummary> SummariseSessions(const uint8_t* records, uint32_t c
 // shows it; nothing when the log has no such piece.
 std::optional<analysis::SpeedAnalysis> AnalyseSession(const uint8_t* records, uint32_t count,
                                                       uint32_t piece);
+
+// A session's own records (a piece, as SessionSummary::begin and end name
+// it) with the stretches the rider left out: its speeds, as the Speeds
+// window shows them, and the results the library stores for it.
+analysis::FileSpeeds SessionSpeedsLeftOut(const uint8_t* records, uint32_t count,
+                                          const std::vector<analysis::LeftOut>& leftOut);
+std::vector<StoredResult> SessionResults(const uint8_t* records, uint32_t count,
+                                         const std::vector<analysis::LeftOut>& leftOut);
 
 }  // namespace zq37::library

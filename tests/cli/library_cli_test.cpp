@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -99,6 +100,62 @@ TEST(Zq37Library, ALogOfTwoDaysIsTwoSessionsWithTheResultsSpeedsGivesEach) {
   EXPECT_EQ(best[0].at("result"), "2s");
   EXPECT_EQ(best[0].at("knots"), sessions[0].at("2s_kn"));
   EXPECT_EQ(best[0].at("session"), sessions[0].at("id"));
+}
+
+TEST(Zq37Library, AStretchLeftOutIsKeptWithTheSessionAndListAndBestUseIt) {
+  LibraryFolder folder;
+  // Sailing at 20 kn, then the drive home at 62 kn, still logged.
+  SyntheticSession s(1);
+  s.Sail(300, 20, 0).Sail(30, 3, 0).Hole(20).Sail(5, 55, 0).Sail(200, 62, 0);
+  const std::string log = folder.WriteLog("drive.sbp", s, "RIDER", 7654321);
+  const auto bytes = [&log] {
+    std::ifstream in(log, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string logged = bytes();
+  const std::string library = " --library " + folder.Library();
+  ASSERT_EQ(Zq37("library add drive.sbp" + library, folder.Path()).status, 0);
+  const std::string id = Csv(Zq37("library list --csv" + library).out).at(0).at("id");
+  EXPECT_EQ(Csv(Zq37("library list --csv" + library).out).at(0).at("2s_kn").rfind("62.", 0), 0u);
+
+  const CliRun leave = Zq37("library leave-out " + id + " 12:05:50/12:10:00" + library);
+  ASSERT_EQ(leave.status, 0) << leave.err;
+  EXPECT_EQ(leave.out, "Session " + id +
+                           ": results computed again.\nLeft out by you: 12:05:50\u201312:10:00, "
+                           "6.5 km\n");
+  // Each later run opens the library anew: the stretch was kept with the
+  // session, and list and best give what speeds gives without it.
+  std::string knots;
+  for (const auto& row :
+       Csv(Zq37("speeds --csv --leave-out 12:05:50/12:10:00 drive.sbp", folder.Path()).out)) {
+    if (row.at("session") == "1" && row.at("result") == "2s") knots = row.at("knots");
+  }
+  EXPECT_EQ(knots.rfind("20.0", 0), 0u) << knots;
+  EXPECT_EQ(Csv(Zq37("library list --csv" + library).out).at(0).at("2s_kn"), knots);
+  const auto best = Csv(Zq37("library best --csv" + library).out);
+  ASSERT_FALSE(best.empty());
+  EXPECT_EQ(best[0].at("result"), "2s");
+  EXPECT_EQ(best[0].at("knots"), knots);
+
+  struct Case {
+    std::string args;
+    int status;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"x 12:00:00/12:01:00", 2, "zq37: library leave-out: 'x' is no session ID"},
+        Case{id + " 12:00", 2, "zq37: library leave-out: '12:00' is not FROM/TO"},
+        Case{"999 12:00:00/12:01:00", 1,
+             "Session 999 cannot be read: there is no session 999 in the library"}}) {
+    const CliRun run = Zq37("library leave-out " + c.args + library);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    EXPECT_EQ(run.err.find(c.says), 0u) << c.args << ": " << run.err;
+  }
+
+  const CliRun back = Zq37("library leave-out " + id + library);
+  EXPECT_EQ(back.out, "Session " + id + ": every stretch put back.\n");
+  EXPECT_EQ(Csv(Zq37("library list --csv" + library).out).at(0).at("2s_kn").rfind("62.", 0), 0u);
+  EXPECT_EQ(bytes(), logged) << "the log file changed";
 }
 
 TEST(Zq37Library, ActionsAnswerAndMistakesAreReported) {

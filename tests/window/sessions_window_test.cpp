@@ -1,20 +1,22 @@
 // The sessions window on a library of the test's own: every session in the
 // table, the personal bests marked, the chart, a note written back to the
 // library, and a double click that opens the Speeds window on one session.
+#include "app/sessions_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include "analysis/speed_results.h"
 #include "app/session_chart.h"
-#include "app/sessions_window.h"
 #include "app/speed_plot.h"
 #include "app/speeds_window.h"
 #include "app/zqtest_main.h"
@@ -241,6 +243,54 @@ class SessionsWindowTest : public QObject {
     QVERIFY(window.table->item(RowStarting(window, a.kStartMs), window.table->columnCount() - 1)
                 ->text()
                 .startsWith("(missing)"));
+  }
+
+  // A stretch left out in the Speeds window of a session is kept with the
+  // session: the library's results and the table follow it, a Speeds window
+  // opened on the session again shows it, and the log file stays as it was.
+  void aStretchLeftOutInTheSpeedsOfASessionIsKeptInTheLibrary() {
+    test::WindowOnWatch w;
+    test::SyntheticSession s(1);
+    s.Sail(300, 20, 0).Sail(30, 3, 0).Hole(20).Sail(5, 55, 0).Sail(200, 62, 0);
+    const std::string log = WriteLog(w.dir, "drive.sbp", s);
+    QFile file(QString::fromStdString(log));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray logged = file.readAll();
+    file.close();
+    {
+      library::OpenedLibrary opened = library::OpenLibrary(w.LibraryPath(), library::NowMs());
+      QVERIFY(opened.ok);
+      library::AddLogFile(opened.db, log, nullptr, library::NowMs());
+    }
+    w.form.Button_Sessions->click();
+    SessionsWindow& window = *w.form.sessionsWindow;
+    const int twoSeconds = SessionsWindow::kFirstResultColumn;
+    QVERIFY(window.table->item(0, twoSeconds)->text().startsWith("62.0"));
+
+    window.OpenSession(0);
+    QVERIFY(window.speedsWindow);
+    const int64_t start = test::SyntheticSession::kStartMs;
+    window.speedsWindow->ChooseStretch(start + 350000, start + 600000);
+    window.speedsWindow->LeaveOutChosen();
+    QCOMPARE(window.speedsWindow->leftOutList->count(), 1);
+    const std::vector<library::SessionRow> rows = Sessions(w.LibraryPath());
+    QCOMPARE(rows.size(), size_t{1});
+    QCOMPARE(rows[0].results.at("2s").speed, window.speedsWindow->Speeds().best.best2s.speed);
+    QVERIFY(analysis::ToKnots(rows[0].results.at("2s").speed) < 20.1);
+    QVERIFY(window.table->item(0, twoSeconds)->text().startsWith("20.0"));
+
+    window.speedsWindow->close();
+    window.speedsWindow = nullptr;
+    window.OpenSession(0);
+    QVERIFY(window.speedsWindow);
+    QCOMPARE(window.speedsWindow->LeftOutStretches(),
+             std::vector<analysis::LeftOut>({{start + 350000, start + 600000}}));
+    QVERIFY(
+        window.speedsWindow->leftOutList->item(0)->text().startsWith("Left out by you: 12:05:50"));
+    window.speedsWindow->PutBack(0);
+    QVERIFY(window.table->item(0, twoSeconds)->text().startsWith("62.0"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), logged);
   }
 };
 

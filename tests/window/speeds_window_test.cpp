@@ -4,22 +4,26 @@
 #include "app/speeds_window.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "analysis/utc_millis.h"
 #include "app/speed_plot.h"
 #include "app/speed_track_view.h"
 #include "app/zqtest_main.h"
 #include "device/settings_store.h"
 #include "tests/analysis/synthetic_session.h"
+#include "tests/support/window_on_watch.h"
 
 using namespace zq37;
 
@@ -81,9 +85,11 @@ class SpeedsWindowTest : public QObject {
     speeds->copyButton->click();
     const QString copied = QApplication::clipboard()->text();
     const QStringList lines = copied.split('\n');
-    QCOMPARE(lines[0], QString("result\tknots\tkmh\tstart_utc\tend_utc\tdistance_m"));
-    QVERIFY(lines[1].startsWith("2s\t29.994\t"));
-    QCOMPARE(lines[3], QString("5x10s\t\t\t\t\t"));
+    QCOMPARE(lines[0], QString("session\tresult\tknots\tkmh\tstart_utc\tend_utc\tdistance_m\t"
+                               "from_session"));
+    QVERIFY(lines[1].startsWith("1\t2s\t29.994\t"));
+    QCOMPARE(lines[3], QString("1\t5x10s\t\t\t\t\t\t"));
+    QVERIFY(lines[14].startsWith("best\t2s\t29.994\t"));
     QStringList saveBoxes;
     speeds->messageBoxHook = [&](const QString& text) { saveBoxes << text; };
     const QString csvPath = w.dir.filePath("speeds.csv");
@@ -97,6 +103,9 @@ class SpeedsWindowTest : public QObject {
     QCOMPARE(saveBoxes.size(), 1);
     QVERIFY(saveBoxes[0].startsWith("The results were not saved: "));
     QVERIFY(!speeds->noFixes->isVisible());
+    // One session: nothing to choose, nothing left out.
+    QVERIFY(!speeds->sessionChooser->isVisible());
+    QVERIFY(!speeds->leftOutList->isVisible());
 
     SpeedPlot* plot = speeds->speedPlot;
     const int64_t start = test::SyntheticSession::kStartMs;
@@ -168,6 +177,123 @@ class SpeedsWindowTest : public QObject {
     QTest::keyClick(speeds, Qt::Key_Escape);
     QTRY_VERIFY(w.Speeds() == nullptr);
     QVERIFY(w.form.isVisible());
+  }
+
+  // A morning and an afternoon in one log, the drive home after the
+  // afternoon still logged: the chooser shows each session or the best of
+  // each; a Shift+drag across the drive and "Leave out" compute every result
+  // again without it, as if the log did not hold it; "Put back" undoes it.
+  // On the simulated watch's virtual clock, as the window runs in the tests.
+  void choosesASessionAndLeavesTheDriveHomeOut() {
+    test::WindowOnWatch w;
+    test::SyntheticSession morning(1);
+    morning.Sail(300, 20, 0).Sail(2, 30, 0).Sail(300, 20, 0);
+    test::SyntheticSession afternoon(1, 22, 90, 4.1, 3 * 3600);
+    for (int leg = 0; leg < 5; ++leg) afternoon.Sail(120, 22 + leg % 3, leg % 2 ? 290 : 70);
+    afternoon.Sail(30, 3, 70).Hole(20).Sail(5, 55, 0).Sail(200, 62, 0);
+    std::vector<uint8_t> bytes = morning.Bytes();
+    const std::vector<uint8_t> later = afternoon.Bytes();
+    bytes.insert(bytes.end(), later.begin(), later.end());
+    const QString path = w.dir.filePath("two-sessions.sbp");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    file.close();
+    w.form.Edit_Filename->setText(path);
+    w.form.Button_Speeds->click();
+    auto* speeds = static_cast<SpeedsWindow*>(w.form.findChild<QWidget*>("SpeedsWindow"));
+    QVERIFY(speeds != nullptr);
+    speeds->resize(1000, 760);
+    speeds->show();
+    QVERIFY(QTest::qWaitForWindowExposed(speeds));
+
+    // All sessions first: each best names its session.
+    QComboBox* chooser = speeds->sessionChooser;
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->count(), 3);
+    QCOMPARE(chooser->itemText(0), QString("All sessions: best of each result"));
+    QVERIFY(chooser->itemText(1).startsWith("Session 1: 2024-06-01 12:00:00 UTC, 0:10:02, "));
+    QVERIFY(chooser->itemText(2).startsWith("Session 2: 2024-06-01 15:00:00 UTC, 0:14:15, "));
+    QTableWidget* table = speeds->resultTable;
+    QCOMPARE(table->horizontalHeaderItem(6)->text(), QString("Session"));
+    QCOMPARE(table->item(0, 6)->text(), QString("2"));  // the drive's 2 s
+    QVERIFY(table->item(0, 1)->text().startsWith("62.0"));
+
+    // The morning alone: its own results, its own stretch of time.
+    chooser->setCurrentIndex(1);
+    QCOMPARE(speeds->ChosenSession(), 0);
+    QCOMPARE(table->columnCount(), 6);
+    QCOMPARE(table->item(0, 1)->text(), QString("29.994"));
+    const int64_t start = test::SyntheticSession::kStartMs;
+    QCOMPARE(speeds->speedPlot->VisibleFromMs(), start);
+    QCOMPARE(speeds->speedPlot->VisibleToMs(), start + 602000);
+
+    // The afternoon; the drive chosen with Shift held, from the stop to the end.
+    chooser->setCurrentIndex(2);
+    SpeedPlot* plot = speeds->speedPlot;
+    QCOMPARE(plot->VisibleFromMs(), start + 3 * 3600000);
+    QVERIFY(!speeds->leaveOutButton->isEnabled());
+    const QPoint stop = plot->PositionOf(start + 3 * 3600000 + 625000);
+    const QPoint end = plot->PositionOf(plot->VisibleToMs()) + QPoint(20, 0);
+    QTest::mousePress(plot->viewport(), Qt::LeftButton, Qt::ShiftModifier, stop);
+    QTest::mouseMove(plot->viewport(), end);
+    QTest::mouseRelease(plot->viewport(), Qt::LeftButton, Qt::ShiftModifier, end);
+    QVERIFY(speeds->leaveOutButton->isEnabled());
+    QVERIFY(speeds->chosenStretch->text().startsWith("Chosen: 15:10:"));
+    speeds->leaveOutButton->click();
+
+    QCOMPARE(speeds->LeftOutStretches().size(), size_t{1});
+    const analysis::LeftOut drive = speeds->LeftOutStretches()[0];
+    QVERIFY(drive.fromMs > start + 3 * 3600000 + 610000);  // after the sailing
+    QVERIFY(drive.fromMs < start + 3 * 3600000 + 650000);  // before the road
+    QCOMPARE(drive.toMs, start + 3 * 3600000 + 855000);    // the log's last fix
+    // Every result as if the log did not hold the drive's records.
+    const std::vector<SbpRecord> records = afternoon.Records();
+    std::vector<SbpRecord> kept;
+    for (const SbpRecord& r : records) {
+      const int64_t t = *analysis::FixTimeMillis(r.utc, r.msec);
+      if (t < drive.fromMs || t > drive.toMs) kept.push_back(r);
+    }
+    const analysis::SpeedResults without =
+        analysis::AnalyseSpeeds(kept.data(), kept.size()).results;
+    const analysis::SpeedResults& shown = speeds->Speeds().sessions[1].analysis.results;
+    QCOMPARE(shown.best2s.speed, without.best2s.speed);
+    QCOMPARE(shown.best500m.speed, without.best500m.speed);
+    QCOMPARE(shown.distance.distance, without.distance.distance);
+    QCOMPARE(table->item(0, 1)->text(),
+             QString::number(analysis::ToKnots(without.best2s.speed), 'f', 3));
+    QCOMPARE(speeds->ChosenSession(), 1);
+    QVERIFY(speeds->leftOutList->isVisible());
+    QCOMPARE(speeds->leftOutList->count(), 1);
+    QVERIFY(speeds->leftOutList->item(0)->text().startsWith("Left out by you: 15:10:"));
+    QVERIFY(speeds->leftOutList->item(0)->text().endsWith("\u201315:14:15, 6.5 km"));
+    QVERIFY(speeds->summary->text().contains("left out by you"));
+    // The afternoon's distance is what was sailed, without the road.
+    QVERIFY2(chooser->itemText(2).endsWith(", 7.1 km"), qPrintable(chooser->itemText(2)));
+    // The best of each over both sessions: the morning's 2 s now.
+    chooser->setCurrentIndex(0);
+    QCOMPARE(table->item(0, 6)->text(), QString("1"));
+    QCOMPARE(table->item(0, 1)->text(), QString("29.994"));
+    // The CSV lists what was left out.
+    speeds->copyButton->click();
+    QVERIFY(QApplication::clipboard()->text().contains("\n2\tleft_out\t\t\t2024-06-01T15:10:"));
+    if (const QByteArray shot = qgetenv("ZQ37_SPEEDS_SCREENSHOT"); !shot.isEmpty()) {
+      chooser->setCurrentIndex(2);
+      speeds->SelectResult(0);
+      speeds->speedPlot->ShowAll();
+      QTest::qWait(200);
+      QVERIFY(speeds->grab().save(QString::fromLocal8Bit(shot)));
+      chooser->setCurrentIndex(0);
+    }
+
+    // Put back: the drive counts again.
+    speeds->leftOutList->setCurrentRow(0);
+    QVERIFY(speeds->putBackButton->isEnabled());
+    speeds->putBackButton->click();
+    QVERIFY(speeds->LeftOutStretches().empty());
+    QVERIFY(!speeds->leftOutList->isVisible());
+    QCOMPARE(table->item(0, 6)->text(), QString("2"));
+    QVERIFY(table->item(0, 1)->text().startsWith("62.0"));
   }
 
   void aLogWithoutUsableFixesSaysSoInPlaceOfThePlot() {
