@@ -104,8 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(opened.ok, "a new library cannot be opened");
   library::Database& db = opened.db;
   std::set<int64_t> forgotten;
+  // The piece of the whole log a row belongs to: the one that starts
+  // nearest, since pieces lie more than an hour apart and a row's start can
+  // move a little as more of its records come (its first fix may then be
+  // found to be a spike).
+  const auto sailOf = [&](int64_t startMs) {
+    size_t nearest = 0;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+      if (std::llabs(pieces[i].startMs - startMs) < std::llabs(pieces[nearest].startMs - startMs))
+        nearest = i;
+    }
+    return nearest;
+  };
   struct Note {
-    int64_t sailStartMs;
+    size_t sail;
     std::string text;
   };
   std::map<int64_t, Note> notes;  // by session id, the last set
@@ -133,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t id = rows[a % rows.size()].id;
         int changed = 0;
         if (op % 5 == 3) {
-          notes[id] = Note{rows[a % rows.size()].startMs, "note " + std::to_string(step)};
+          notes[id] = Note{sailOf(rows[a % rows.size()].startMs), "note " + std::to_string(step)};
           Check(library::SetSessionNote(db, id, notes[id].text, changed), "a note fails");
         } else {
           forgotten.insert(id);
@@ -174,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(note == notes.end() || r.note.find(note->second.text) != std::string::npos,
           "a note lost");
     for (const auto& [id, other] : notes) {
-      Check(other.sailStartMs == r.startMs || r.note.find(other.text) == std::string::npos,
+      Check(other.sail == sailOf(r.startMs) || r.note.find(other.text) == std::string::npos,
             "a note moved to another sail");
     }
   }
