@@ -77,8 +77,8 @@ class SessionCleaner {
   SessionCleaner(const SbpRecord* records, const std::vector<int64_t>& times, CleanLog& log,
                  Session& session)
       : records_(records), times_(times), log_(log), session_(session) {
-    holeLimitMs_ = static_cast<int64_t>(kHoleIntervals *
-                                        static_cast<double>(session.typicalIntervalMs));
+    holeLimitMs_ =
+        static_cast<int64_t>(kHoleIntervals * static_cast<double>(session.typicalIntervalMs));
   }
 
   void Run() {
@@ -152,7 +152,8 @@ class SessionCleaner {
   }
 
   void StartSegment(Sample s) {
-    if (log_.segments.size() > session_.segmentBegin) log_.segments.back().end = log_.samples.size();
+    if (log_.segments.size() > session_.segmentBegin)
+      log_.segments.back().end = log_.samples.size();
     s.creditMs = 0;
     s.distance = log_.samples.empty() ? 0 : log_.samples.back().distance;
     log_.segments.push_back({log_.samples.size(), log_.samples.size()});
@@ -227,9 +228,9 @@ CleanLog CleanSamples(const SbpRecord* records, size_t count) {
 
   ReserveLarge(log.samples, count);
   for (Session& session : log.sessions) {
-    session.typicalIntervalMs =
-        log.sessions.size() == 1 ? log.typicalIntervalMs
-                                 : MedianStep(times, session.recordBegin, session.recordEnd);
+    session.typicalIntervalMs = log.sessions.size() == 1
+                                    ? log.typicalIntervalMs
+                                    : MedianStep(times, session.recordBegin, session.recordEnd);
     SessionCleaner(records, times, log, session).Run();
   }
   return log;

@@ -69,15 +69,15 @@ struct CleanLog {
   uint32_t recordCount = 0;
   int64_t typicalIntervalMs = 0;  // median time between neighbouring records
   int64_t gapMs = 0;              // a longer step between samples is a gap
-  uint32_t gaps = 0;       // steps longer than gapMs (each counted as 0 m)
-  uint32_t timeSteps = 0;  // a time repeated or running backwards (cuts the log)
+  uint32_t gaps = 0;              // steps longer than gapMs (each counted as 0 m)
+  uint32_t timeSteps = 0;         // a time repeated or running backwards (cuts the log)
   uint32_t trackBreaks = 0;
 };
 
 // The segments of one session.
 inline std::span<const Segment> SegmentsOf(const CleanLog& log, const Session& session) {
-  return std::span<const Segment>(log.segments).subspan(session.segmentBegin,
-                                                        session.segmentEnd - session.segmentBegin);
+  return std::span<const Segment>(log.segments)
+      .subspan(session.segmentBegin, session.segmentEnd - session.segmentBegin);
 }
 
 CleanLog CleanSamples(const SbpRecord* records, size_t count);

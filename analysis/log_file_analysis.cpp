@@ -11,7 +11,8 @@ std::optional<std::vector<SbpRecord>> ReadLogRecords(Ui& ui, const std::string& 
     ui.ShowMessage("Load SBP failed!");
     return std::nullopt;
   }
-  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount)) ui.AppendMemoLine(NotALogWarning(path));
+  if (!LooksLikeSbpLog(image.bytes.data(), image.byteCount))
+    ui.AppendMemoLine(NotALogWarning(path));
   const SbpRecords found = FindSbpRecords(image.bytes.data(), image.byteCount);
   std::vector<SbpRecord> records(found.count);
   for (uint32_t i = 0; i < found.count; ++i) {

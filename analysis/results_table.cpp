@@ -18,15 +18,14 @@ std::string Fixed(double value, int decimals) {
 
 std::string ResultsTable(const SpeedResults& results, char separator) {
   const std::string s(1, separator);
-  std::string table = "result" + s + "knots" + s + "kmh" + s + "start_utc" + s + "end_utc" + s +
-                      "distance_m\n";
+  std::string table =
+      "result" + s + "knots" + s + "kmh" + s + "start_utc" + s + "end_utc" + s + "distance_m\n";
   for (const NamedResult& row : ResultRows(results)) {
     const WindowResult& w = *row.result;
     table += row.key;
     if (w.found) {
       table += s + Fixed(ToKnots(w.speed), 3) + s + Fixed(ToKmh(w.speed), 3) + s +
-               FormatUtcMillis(w.startMs) + s + FormatUtcMillis(w.endMs) + s +
-               Fixed(w.distance, 1);
+               FormatUtcMillis(w.startMs) + s + FormatUtcMillis(w.endMs) + s + Fixed(w.distance, 1);
     } else {
       table += s + s + s + s + s;
     }

@@ -69,8 +69,7 @@ SpeedResults SessionResults(const CleanLog& log, const std::vector<Run>& runs,
   if (session.Empty()) return r;
   r.best2s = BestTimeWindow(log, session, k2sMs);
   r.best10s = BestTimeWindow(log, session, k10sMs);
-  r.fiveBy10s =
-      FiveRunMean(BestWindowPerRun(log, RunsOf(runs, session), k10sMs), r.fiveRuns);
+  r.fiveBy10s = FiveRunMean(BestWindowPerRun(log, RunsOf(runs, session), k10sMs), r.fiveRuns);
   r.best500m = BestDistanceWindow(log, session, k500m);
   r.bestNauticalMile = BestDistanceWindow(log, session, kNauticalMile);
   r.alpha500 = BestAlpha(log, session);

@@ -35,8 +35,7 @@ class Breakpoints {
   // breakpoint already.
   bool CreditStartsApart() const {
     if (sample_ >= end_ || s_[sample_].creditMs == 0) return false;
-    return sample_ == begin_ ||
-           s_[sample_].timeMs - s_[sample_].creditMs != s_[sample_ - 1].timeMs;
+    return sample_ == begin_ || s_[sample_].timeMs - s_[sample_].creditMs != s_[sample_ - 1].timeMs;
   }
 
   const std::vector<Sample>& s_;

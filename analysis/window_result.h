@@ -16,8 +16,8 @@ struct WindowResult {
   size_t last = 0;   // the sample where it ends; the speeds of first+1..last count
   int64_t startMs = 0;
   int64_t endMs = 0;
-  double distance = 0;  // metres sailed
-  double speed = 0;     // mean speed, m/s
+  double distance = 0;   // metres sailed
+  double speed = 0;      // mean speed, m/s
   uint32_t session = 0;  // the session of the log (counted from 0) it lies in
 };
 

@@ -51,15 +51,23 @@ void MemoryBlockReader::DropSpentTwins() {
 }
 
 MemoryBlockReader::Twin* MemoryBlockReader::FindTwin(uint16_t length, const uint8_t* bytes) {
+  // Of the twins the answer could be, it is counted against a doubled
+  // answer's copy first, the soonest to be lost: the twins that stay
+  // expected longer are left for the answers still to come.
   const uint64_t now = platform.clock->NowMicros();
+  Twin* found = nullptr;
   for (Twin& twin : twins_) {
     if (twin.doubled && now > twin.lostAfterUs) continue;
-    if (twin.length == length && twin.count > 0 &&
-        std::memcmp(twin.bytes.data(), bytes, twin.bytes.size()) == 0) {
-      return &twin;
+    if (twin.length != length || twin.count == 0 ||
+        std::memcmp(twin.bytes.data(), bytes, twin.bytes.size()) != 0) {
+      continue;
+    }
+    if (found == nullptr ||
+        (twin.doubled && (!found->doubled || twin.lostAfterUs < found->lostAfterUs))) {
+      found = &twin;
     }
   }
-  return nullptr;
+  return found;
 }
 
 uint16_t MemoryBlockReader::UnusedLength(uint16_t asking) const {
@@ -127,8 +135,8 @@ BlockRead MemoryBlockReader::Read(uint32_t address, uint16_t length, uint32_t ga
       continue;
     }
     if (--answersLeft == 0) {
-      stopReason_ = Printf("Block at %08xh: %d answers that were not its own!", address,
-                           kMaxAnswersPerBlock);
+      stopReason_ =
+          Printf("Block at %08xh: %d answers that were not its own!", address, kMaxAnswersPerBlock);
       return BlockRead::kWrongLength;
     }
     const uint32_t lengthField = RxFrame[2] | (RxFrame[3] << 8);

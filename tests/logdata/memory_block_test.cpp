@@ -117,10 +117,9 @@ TEST_F(BlockReaderTest, ABlockThatCannotBeToldFromATwinIsLeftUnreadNotReadWrong)
     watch_->memory.insert(watch_->memory.end(), 32, 0x93);
   }
   using test::BlockFate;
-  watch_->fates = {BlockFate{.delayMs = 27, .afterRequest = 9},
-                   BlockFate{.copies = 2, .copyAfterMs = 126},
-                   BlockFate{.copies = 2, .copyAfterMs = 126},
-                   BlockFate{.delayMs = 1, .afterRequest = 5}};
+  watch_->fates = {
+      BlockFate{.delayMs = 27, .afterRequest = 9}, BlockFate{.copies = 2, .copyAfterMs = 126},
+      BlockFate{.copies = 2, .copyAfterMs = 126}, BlockFate{.delayMs = 1, .afterRequest = 5}};
   MemoryBlockReader reader(4, 100);
   const uint32_t end = kBase + static_cast<uint32_t>(watch_->memory.size());
   uint32_t address = kBase;
@@ -140,8 +139,13 @@ TEST_F(BlockReaderTest, ACopyReadAfterOtherAnswersIsStillKnown) {
     watch_->memory.insert(watch_->memory.end(), 32, fill);
   using test::BlockFate;
   const BlockFate twice{.copies = 2, .copyAfterMs = 112};
-  watch_->fates = {BlockFate{.delayMs = 16, .afterRequest = 6}, BlockFate{.delayMs = 20},
-                   BlockFate{.delayMs = 472}, BlockFate{.delayMs = 472}, twice, twice, twice,
+  watch_->fates = {BlockFate{.delayMs = 16, .afterRequest = 6},
+                   BlockFate{.delayMs = 20},
+                   BlockFate{.delayMs = 472},
+                   BlockFate{.delayMs = 472},
+                   twice,
+                   twice,
+                   twice,
                    BlockFate{.copies = 2, .copyAfterMs = 4}};
   MemoryBlockReader reader(4, 100);
   // Without a telling length a block may go unread; one that is read is
@@ -153,6 +157,35 @@ TEST_F(BlockReaderTest, ACopyReadAfterOtherAnswersIsStillKnown) {
     EXPECT_EQ(BlockOf(reader), Memory(address, 32));
   }
   EXPECT_GE(read, 4u);
+}
+
+TEST_F(BlockReaderTest, ACopyIsCountedAgainstItsOwnTwinNotAHeldBackAnswers) {
+  // Five equal blocks; found by fuzzing. Block 2 is asked three times: the
+  // second answer is held back for 7 requests, the third comes twice. Its
+  // copy arrives first and must pay the copy's twin, which is soon lost,
+  // not the held-back answer's, which is then still known when it comes.
+  std::vector<uint8_t> block(1024);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(0xEE + i / 32);
+  for (int b = 0; b < 5; ++b)
+    watch_->memory.insert(watch_->memory.end(), block.begin(), block.end());
+  using test::BlockFate;
+  watch_->fates = {BlockFate{.delayMs = 32, .afterRequest = 6},
+                   BlockFate{.copies = 2, .copyAfterMs = 145},
+                   BlockFate{.delayMs = 504},
+                   BlockFate{.afterRequest = 11},
+                   BlockFate{.copies = 2, .copyAfterMs = 130},
+                   BlockFate{.delayMs = 510},
+                   BlockFate{.delayMs = 5, .afterRequest = 11}};
+  MemoryBlockReader reader(4, 100);
+  const uint32_t end = kBase + static_cast<uint32_t>(watch_->memory.size());
+  uint32_t address = kBase;
+  while (address < end) {
+    const uint16_t asking = static_cast<uint16_t>(std::min<uint32_t>(1024, end - address));
+    if (reader.Read(address, asking, 0) != BlockRead::kBlock) break;
+    EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength())) << address;
+    address += reader.blockLength();
+  }
+  EXPECT_EQ(address, end);
 }
 
 TEST_F(BlockReaderTest, SixtyFourAnswersThatAreNotItsOwnStopTheBlock) {
