@@ -1,5 +1,7 @@
 #include "analysis/file_speeds.h"
 
+#include "analysis/large_buffer.h"
+
 #include "analysis/utc_millis.h"
 #include "logdata/sbp_loader.h"
 #include "logdata/sbp_sessions.h"
@@ -48,18 +50,27 @@ SessionSpeeds AnalyseSession(const SbpRecord* records, uint32_t begin, uint32_t 
   SessionSpeeds session;
   session.recordBegin = begin;
   session.recordEnd = end;
+  if (leftOut.empty()) {
+    // The records as they are: no copy of a long log to make.
+    session.analysis = AnalyseSpeeds(records + begin, end - begin);
+    for (Session& s : session.analysis.log.sessions) {
+      s.recordBegin += begin;
+      s.recordEnd += begin;
+    }
+    MarkSession(session.analysis.results, index);
+    for (SpeedResults& r : session.analysis.sessionResults) MarkSession(r, index);
+    return session;
+  }
   std::vector<SbpRecord> kept;
   std::vector<uint32_t> fileIndex;  // of each kept record
   std::vector<uint32_t> taken(leftOut.size(), 0);
   kept.reserve(end - begin);
   fileIndex.reserve(end - begin);
   for (uint32_t i = begin; i < end; ++i) {
-    if (!leftOut.empty()) {
-      const int k = StretchOf(FixTimeMillis(records[i].utc, records[i].msec), leftOut);
-      if (k >= 0) {
-        ++taken[static_cast<size_t>(k)];
-        continue;
-      }
+    const int k = StretchOf(FixTimeMillis(records[i].utc, records[i].msec), leftOut);
+    if (k >= 0) {
+      ++taken[static_cast<size_t>(k)];
+      continue;
     }
     kept.push_back(records[i]);
     fileIndex.push_back(i);
@@ -136,7 +147,7 @@ SpeedAnalysis JoinedAnalysis(const FileSpeeds& file) {
     totalSegments += session.analysis.log.segments.size();
     totalRuns += session.analysis.runs.size();
   }
-  log.samples.reserve(totalSamples);
+  ReserveLarge(log.samples, totalSamples);
   log.segments.reserve(totalSegments);
   joined.runs.reserve(totalRuns);
   for (const SessionSpeeds& session : file.sessions) {
