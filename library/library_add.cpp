@@ -9,6 +9,7 @@
 #include "library/log_facts.h"
 #include "library/session_identity.h"
 #include "library/session_summary.h"
+#include "link/utf8_path.h"
 #include "logdata/sbp_loader.h"
 
 namespace zq37::library {
@@ -39,11 +40,11 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
 
 bool StampOf(const std::string& path, FileStamp& stamp) {
   std::error_code ec;
-  const auto status = fs::status(path, ec);
+  const auto status = fs::status(PathFromUtf8(path), ec);
   if (ec || !fs::is_regular_file(status)) return false;
-  stamp.size = fs::file_size(path, ec);
+  stamp.size = fs::file_size(PathFromUtf8(path), ec);
   if (ec) return false;
-  const auto time = fs::last_write_time(path, ec);
+  const auto time = fs::last_write_time(PathFromUtf8(path), ec);
   if (ec) return false;
   stamp.mtimeNs =
       std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
@@ -52,8 +53,8 @@ bool StampOf(const std::string& path, FileStamp& stamp) {
 
 std::string LibraryFilePath(const std::string& path) {
   std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec);
-  return (ec ? fs::path(path) : absolute).lexically_normal().string();
+  const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
+  return (ec ? PathFromUtf8(path) : absolute).lexically_normal().string();
 }
 
 AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadOrigin* origin,
@@ -130,7 +131,7 @@ AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadO
       if (!SameStamp(log.stamp, stamp) && !UpdateLogFile(db, log.id, path, stamp)) {
         return Failed(db);
       }
-    } else if (!fs::exists(log.path)) {
+    } else if (!fs::exists(PathFromUtf8(log.path))) {
       // Moved or renamed. A row that still names this path holds another
       // log that is no longer there.
       if (byPath.log && !DeleteLog(db, byPath.log->id)) return Failed(db);
@@ -175,16 +176,16 @@ std::vector<std::string> CollectLogFiles(const std::vector<std::string>& paths,
   std::vector<std::string> files;
   for (const std::string& path : paths) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-      fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied,
-                                          ec);
+    if (fs::is_directory(PathFromUtf8(path), ec)) {
+      fs::recursive_directory_iterator it(PathFromUtf8(path),
+                                          fs::directory_options::skip_permission_denied, ec);
       for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::error_code fileError;
         if (it->is_regular_file(fileError) && HasSbpExtension(it->path())) {
           files.push_back(LibraryFilePath(it->path().string()));
         }
       }
-    } else if (fs::exists(path, ec)) {
+    } else if (fs::exists(PathFromUtf8(path), ec)) {
       files.push_back(LibraryFilePath(path));
     } else {
       missing.push_back(path);
