@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "analysis/utc_millis.h"
@@ -16,7 +17,8 @@ constexpr const wchar_t* kChartClass = L"ZQ37SessionChart";
 // A single session (or several on one day) still gets a readable span.
 constexpr int64_t kMinSpanMs = 24LL * 3600 * 1000;
 // Room for the title, the axes' numbers and dates around the plot.
-constexpr int kLeft = 52, kRight = 16, kTop = 26, kBottom = 28;
+// The dates under the first and the last line stand half outside the plot.
+constexpr int kLeft = 52, kRight = 44, kTop = 26, kBottom = 28;
 // How near a click must come to a point to choose it, in pixels.
 constexpr int kClickReach = 8;
 
@@ -60,7 +62,9 @@ void SessionChart::Show(std::vector<Point> points, std::string title, std::strin
   top_ = std::ceil((top > 0 ? top * 1.1 : 1) / step_) * step_;
   int64_t first = 0, last = 0;
   if (points_.empty()) {
-    first = last = analysis::DaysFromCivil(2000, 1, 1) * 86400000LL;
+    first = last = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
   } else {
     first = points_.front().startMs;
     last = points_.back().startMs;
@@ -144,15 +148,17 @@ void SessionChart::Paint(HDC dc, const RECT& area) {
     LineTo(dc, plot.right, Y(v, plot));
     Text(dc, plot.left - 4, Y(v, plot) - 7, Fixed(v, decimals), TA_RIGHT | TA_TOP);
   }
-  // Dates under the time axis: as many as fit, about 90 pixels apart.
-  const int dates = std::max(1, static_cast<int>((plot.right - plot.left) / 90));
+  // Dates under the time axis, centred under their lines: as many as fit
+  // with room between them.
+  SIZE date{};
+  GetTextExtentPoint32W(dc, L"2024-06-01", 10, &date);
+  const int dates = std::max(1, static_cast<int>((plot.right - plot.left) / (date.cx * 3 / 2)));
   for (int i = 0; i <= dates; ++i) {
     const int64_t ms = fromMs_ + (toMs_ - fromMs_) * i / dates;
     const int x = X(ms, plot);
     MoveToEx(dc, x, plot.top, nullptr);
     LineTo(dc, x, plot.bottom);
-    const UINT align = i == 0 ? TA_LEFT : i == dates ? TA_RIGHT : TA_CENTER;
-    Text(dc, x, plot.bottom + 4, analysis::FormatUtcMillis(ms).substr(0, 10), align | TA_TOP);
+    Text(dc, x, plot.bottom + 4, analysis::FormatUtcMillis(ms).substr(0, 10), TA_CENTER | TA_TOP);
   }
   HPEN line = CreatePen(PS_SOLID, 1, RGB(120, 160, 210));
   SelectObject(dc, line);

@@ -60,7 +60,7 @@ void SessionsWindow::Show(Ui& ui, HWND owner) {
   HWND hwnd = nullptr;
   if (registered) {
     hwnd = CreateWindowExW(0, kSessionsClass, Utf16FromUtf8("Sessions - " + opened.path).c_str(),
-                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, Scaled(1060),
+                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, Scaled(1180),
                            Scaled(680), owner, nullptr, instance, window);
   }
   if (hwnd == nullptr) {

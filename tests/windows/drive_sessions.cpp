@@ -80,27 +80,46 @@ std::string AnswerBox(HWND owner, int answer) {
   return text;
 }
 
-// A file dialog of the window (open, save or a folder): the name typed into
-// its name box until it stays there, then OK.
+BOOL CALLBACK AddVisibleEdit(HWND hwnd, LPARAM l) {
+  wchar_t className[16] = L"";
+  GetClassNameW(hwnd, className, 16);
+  if (lstrcmpiW(className, L"Edit") == 0 && IsWindowVisible(hwnd)) {
+    reinterpret_cast<std::vector<HWND>*>(l)->push_back(hwnd);
+  }
+  return TRUE;
+}
+
+// A file dialog of the window (open, save, or the folder dialog): the name
+// typed into its name box until it stays there, then OK. The name box is
+// the dialog's one visible edit field (in a combo box in some dialogs).
 void AnswerFileDialog(HWND owner, const std::string& name) {
   HWND dialog = WaitForWindow(L"#32770", owner, 30);
   if (dialog == nullptr) Fail("no file dialog came");
   const std::wstring wide = Wide(name);
   const bool typed = WaitFor(20, [&] {
     if (!IsWindowVisible(dialog)) return false;
-    bool stays = false;
-    for (int box : {0x47c /* cmb13 */, 0x480 /* edt1 */}) {
-      HWND field = GetDlgItem(dialog, box);
-      if (field == nullptr || !IsWindowVisible(field)) continue;
-      if (WindowText(field) == name) {
-        stays = true;
-      } else {
-        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-      }
-    }
-    return stays;
+    std::vector<HWND> fields;
+    EnumChildWindows(dialog, AddVisibleEdit, reinterpret_cast<LPARAM>(&fields));
+    if (fields.size() != 1) return false;
+    if (WindowText(fields[0]) == name) return true;
+    SendMessageW(fields[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    return false;
   });
-  if (!typed) Fail("the name could not be typed into the dialog " + WindowText(dialog));
+  if (!typed) {
+    std::string controls;
+    EnumChildWindows(
+        dialog,
+        [](HWND hwnd, LPARAM l) -> BOOL {
+          wchar_t className[64] = L"";
+          GetClassNameW(hwnd, className, 64);
+          *reinterpret_cast<std::string*>(l) +=
+              "\n  " + Narrow(className) + " " + std::to_string(GetDlgCtrlID(hwnd)) +
+              (IsWindowVisible(hwnd) ? " shown " : " hidden ") + WindowText(hwnd);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&controls));
+    Fail("the name could not be typed into the dialog " + WindowText(dialog) + controls);
+  }
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   if (!WaitFor(20, [&] { return !IsWindow(dialog); })) Fail("the file dialog stayed open");
 }
@@ -192,7 +211,7 @@ int main(int argc, char** argv) {
   if (table.Heading(kFirstResult) != "2 s (kn)") Fail("a heading reads " + table.Heading(4));
   CheckNothingCut(table);
   const int file = table.Columns() - 1;
-  if (table.Cell(1, file).find(u8"北 run.sbp") == std::string::npos) {
+  if (table.Cell(1, file).find("北 run.sbp") == std::string::npos) {
     Fail("the file column reads " + table.Cell(1, file));
   }
 
@@ -234,7 +253,7 @@ int main(int argc, char** argv) {
   HWND speeds = WaitForWindow(L"ZQ37Speeds", window, 30);
   if (speeds == nullptr) Fail("a double click on a session opened no Speeds window");
   const std::string speedsTitle = WindowText(speeds);
-  if (speedsTitle.find(u8"北 run.sbp (2024-06-08T12:00:00Z)") == std::string::npos) {
+  if (speedsTitle.find("北 run.sbp (2024-06-08T12:00:00Z)") == std::string::npos) {
     Fail("the Speeds window's title is " + speedsTitle);
   }
   std::printf("Speeds window: %s\n", speedsTitle.c_str());
