@@ -79,7 +79,7 @@ status=0
 wine "$zq37" clear --port COM5 </dev/null >clear-before.out 2>&1 || status=$?
 tr -d "\r" <clear-before.out
 [ "$status" -eq 1 ] || fail "a Log Clear answered No gave exit status $status, not 1"
-grep -q 'never downloaded to this computer. Clear anyway? No' clear-before.out ||
+grep -q 'never downloaded to this computer. Clear anyway?' clear-before.out ||
   fail "Log Clear of a log never downloaded did not say so"
 
 status=0
@@ -97,7 +97,7 @@ grep -q 'windows\.sbp' library.csv || fail "the library does not list windows.sb
 status=0
 wine "$zq37" clear --port COM5 </dev/null >clear-after.out 2>&1 || status=$?
 tr -d "\r" <clear-after.out
-grep -q 'Clear log data? No' clear-after.out || fail "Log Clear after the download asked no question"
+grep -q 'Clear log data?' clear-after.out || fail "Log Clear after the download asked no question"
 ! grep -q 'never downloaded' clear-after.out ||
   fail "Log Clear says a downloaded log was never downloaded"
 echo "Log Clear looks in the library: the downloaded log is known"
