@@ -6,6 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "library/log_facts.h"
 #include "library/session_identity.h"
 #include "library/session_summary.h"
@@ -39,6 +46,23 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
 }  // namespace
 
 bool StampOf(const std::string& path, FileStamp& stamp) {
+#ifdef _WIN32
+  // The C++ library of the Windows build gives modification times in whole
+  // seconds; the system keeps them to 100 ns, so that a log written over
+  // with one of the same size within a second still shows as changed.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(PathFromUtf8(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return false;
+  }
+  // 100-ns ticks from 1601 to 1970.
+  constexpr uint64_t kTicksBefore1970 = 116444736000000000ULL;
+  const uint64_t ticks = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                         data.ftLastWriteTime.dwLowDateTime;
+  stamp.size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  stamp.mtimeNs = (static_cast<int64_t>(ticks) - static_cast<int64_t>(kTicksBefore1970)) * 100;
+  return true;
+#else
   std::error_code ec;
   const auto status = fs::status(PathFromUtf8(path), ec);
   if (ec || !fs::is_regular_file(status)) return false;
@@ -49,6 +73,7 @@ bool StampOf(const std::string& path, FileStamp& stamp) {
   stamp.mtimeNs =
       std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
   return true;
+#endif
 }
 
 std::string LibraryFilePath(const std::string& path) {

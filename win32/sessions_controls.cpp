@@ -8,6 +8,7 @@
 
 #include "library/library_queries.h"
 #include "link/win32_text.h"
+#include "win32/window_parts.h"
 
 namespace zq37 {
 
@@ -18,15 +19,6 @@ constexpr int kRowHeight = 28;
 // The chart needs room for its axes' labels; the table scrolls.
 constexpr int kLeastChartHeight = 220;
 constexpr int kLeastTableHeight = 120;
-
-HWND Child(HWND parent, const wchar_t* cls, const std::string& text, DWORD style, int id,
-           HFONT font) {
-  HWND child = CreateWindowExW(0, cls, Utf16FromUtf8(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                               0, 0, 10, 10, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return child;
-}
 
 // The width a control's caption needs in its font.
 int CaptionWidth(HWND control) {

@@ -2,18 +2,14 @@
 // adding a folder, forgetting a session, a log's folder, the CSV export.
 #include "win32/sessions_window.h"
 // After windows.h (through the window's header), whose types they use.
-#include <commdlg.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <cwchar>
-#include <set>
-
 #include "library/session_csv.h"
-#include "library/utc_text.h"
 #include "link/safe_file.h"
 #include "link/utf8_path.h"
 #include "link/win32_text.h"
+#include "win32/window_parts.h"
 
 namespace zq37 {
 
@@ -155,20 +151,8 @@ void SessionsWindow::OpenSelectedFolder() {
 }
 
 void SessionsWindow::ExportCsvChosen() {
-  std::wstring file = L"sessions.csv";
-  file.resize(32768, L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = hwnd_;
-  dialog.lpstrFilter = L"CSV files (*.csv)\0*.csv\0";
-  dialog.lpstrFile = file.data();
-  dialog.nMaxFile = static_cast<DWORD>(file.size());
-  dialog.lpstrDefExt = L"csv";
-  dialog.lpstrTitle = L"Export the sessions";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&dialog)) return;
-  file.resize(std::wcslen(file.c_str()));
-  ExportCsv(Utf8FromUtf16(file));
+  const std::string file = ChooseCsvFile(hwnd_, L"Export the sessions", L"sessions.csv");
+  if (!file.empty()) ExportCsv(file);
 }
 
 bool SessionsWindow::ExportCsv(const std::string& file) {
