@@ -87,10 +87,20 @@ LRESULT CALLBACK SessionsWindow::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM 
   if (window == nullptr) return DefWindowProcW(hwnd, message, w, l);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    delete window;
+    if (openWindow == window) openWindow = nullptr;
+    // Destroyed from inside one of its own handlers (the main window closed
+    // while a box or "Add folder..." waited): deleted once that returns.
+    if (window->handling_ > 0) {
+      window->destroyed_ = true;
+    } else {
+      delete window;
+    }
     return DefWindowProcW(hwnd, message, w, l);
   }
-  return window->Handle(message, w, l);
+  ++window->handling_;
+  const LRESULT result = window->Handle(message, w, l);
+  if (--window->handling_ == 0 && window->destroyed_) delete window;
+  return result;
 }
 
 LRESULT SessionsWindow::Handle(UINT message, WPARAM w, LPARAM l) {

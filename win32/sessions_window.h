@@ -96,6 +96,8 @@ class SessionsWindow {
   bool kmh_ = false;
   int year_ = 0;                   // 0: all years
   std::optional<size_t> editing_;  // the index in shown_.rows whose note is edited
+  int handling_ = 0;               // messages being handled (nested in boxes and dialogs)
+  bool destroyed_ = false;         // the window is gone; deleted when handling_ is 0
   SessionChart chart_;
   HWND hwnd_ = nullptr;
   HWND table_ = nullptr;
