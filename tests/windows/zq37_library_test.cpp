@@ -15,18 +15,14 @@
 
 #include "link/program_run.h"
 #include "tests/analysis/synthetic_session.h"
+#include "tests/windows/utf8_text.h"
 
 namespace zq37 {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-std::string Utf8(const char8_t* text) { return Utf8(fs::path(text)); }
+using test::Utf8;
 
 // Rows of CSV without quoted commas (the texts here have none), by heading.
 std::vector<std::map<std::string, std::string>> Csv(const std::string& text) {
