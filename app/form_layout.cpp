@@ -191,9 +191,7 @@ void TForm1::BuildLogDataPage(FormBuilder& form) {
   CheckBox_Google_Earth_View = form.Make<QCheckBox>("CheckBox_Google_Earth_View");
   BitBtn_offline_convert = form.Make<QPushButton>("BitBtn_offline_convert");
   Label_convert_statistic = form.Make<QLabel>("Label_convert_statistic");
-  // The session library is the Qt window's own: the Windows build has none.
-  Button_Sessions = MakeButton(TabSheet_logdata, "Sessions", 478, 174, 126, 28);
-  Button_Sessions->setToolTip("Every downloaded session, its results and your personal bests");
+  Button_Sessions = form.Make<QPushButton>("Button_Sessions");
   CheckBox_split_sbp = form.Make<QCheckBox>("CheckBox_split_sbp");
   CheckBox_splite_track = form.Make<QCheckBox>("CheckBox_splite_track");
 

@@ -18,14 +18,13 @@
 #include "library/library_open.h"
 #include "library/library_store.h"
 #include "library/session_csv.h"
+#include "library/sessions_view.h"
 #include "library/utc_text.h"
 #include "link/ui.h"
 
 namespace zq37 {
 
 namespace {
-
-int YearOf(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).date().year(); }
 
 // The library's gauge as a progress dialog, kept responsive while it adds.
 class ProgressUi final : public Ui {
@@ -53,12 +52,10 @@ class ProgressUi final : public Ui {
 
 void SessionsWindow::FillYears() {
   const QVariant chosen = year->currentData();
-  std::set<int> years;
-  for (const library::SessionRow& s : rows_) years.insert(YearOf(s.startMs));
   filling_ = true;
   year->clear();
   year->addItem("All years", 0);
-  for (auto it = years.rbegin(); it != years.rend(); ++it) year->addItem(QString::number(*it), *it);
+  for (const int y : library::SessionYears(rows_)) year->addItem(QString::number(y), y);
   const int again = year->findData(chosen);
   year->setCurrentIndex(again < 0 ? 0 : again);
   filling_ = false;
@@ -66,7 +63,7 @@ void SessionsWindow::FillYears() {
 
 bool SessionsWindow::Shows(const library::SessionRow& s) const {
   const int chosen = year->currentData().toInt();
-  return chosen == 0 || YearOf(s.startMs) == chosen;
+  return chosen == 0 || library::YearOf(s.startMs) == chosen;
 }
 
 bool SessionsWindow::Ask(const QString& question) {
@@ -74,27 +71,15 @@ bool SessionsWindow::Ask(const QString& question) {
   return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
 }
 
-QString SessionsWindow::FileState(const library::SessionRow& s) {
-  library::FileStamp stamp;
-  if (!library::StampOf(s.path, stamp)) return "missing";
-  if (stamp.size != s.fileSize || stamp.mtimeNs != s.fileMtimeNs) return "changed";
-  return "";
-}
-
 void SessionsWindow::AddFolder(const QString& folder) {
-  std::vector<std::string> missing;
-  const std::vector<std::string> files = library::CollectLogFiles({folder.toStdString()}, missing);
-  QProgressDialog progress("Adding the logs of " + folder + "...", QString(), 0,
-                           static_cast<int>(files.size()), this);
+  QProgressDialog progress("Adding the logs of " + folder + "...", QString(), 0, 0, this);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
   ProgressUi ui(progress);
-  const library::AddCounts counts = library::AddLogFiles(db_, files, ui, library::NowMs());
+  const std::string said = library::AddFolder(db_, folder.toStdString(), ui);
   progress.close();
   Reload();
-  QString said = QString::fromStdString(library::AddSummaryLine(counts));
-  if (counts.failed > 0) said += "\nAdding failed for " + QString::fromStdString(counts.firstError);
-  Tell(said);
+  Tell(QString::fromStdString(said));
 }
 
 void SessionsWindow::ForgetSelected() {
@@ -103,18 +88,9 @@ void SessionsWindow::ForgetSelected() {
     Tell("Select the session to forget first.");
     return;
   }
-  const QString start = QString::fromStdString(library::FormatUtcSeconds(session->startMs));
-  if (!Ask("Forget the session of " + start +
-           "? It leaves the table and the personal bests, and stays forgotten when its "
-           "log is added again.")) {
-    return;
-  }
-  library::WriteTransaction transaction(db_);
-  int changed = 0;
-  if (!transaction.Began() || !library::ForgetSession(db_, session->id, changed) ||
-      !transaction.Commit()) {
-    Tell(QString::fromStdString("The session was not forgotten (" + db_.Error() + ")."));
-  }
+  if (!Ask(QString::fromStdString(library::ForgetQuestion(*session)))) return;
+  const std::string failed = library::Forget(db_, *session);
+  if (!failed.empty()) Tell(QString::fromStdString(failed));
   Reload();
 }
 

@@ -22,6 +22,7 @@
 #include "library/library_hooks.h"
 #include "library/library_store.h"
 #include "library/session_summary.h"
+#include "library/sessions_view.h"
 #include "library/sqlite_handle.h"
 #include "library/utc_text.h"
 #include "logdata/sbp_loader.h"
@@ -75,8 +76,6 @@ QString Printable(const std::string& text) {
   }
   return shown;
 }
-
-bool IsDistance(const std::string& kind) { return kind == "distance"; }
 
 }  // namespace
 
@@ -183,18 +182,14 @@ void SessionsWindow::Tell(const QString& text) {
 }
 
 double SessionsWindow::Shown(const std::string& kind, const library::ResultWindow& result) const {
-  if (IsDistance(kind)) return result.distance / 1000.0;
-  return kmh->isChecked() ? analysis::ToKmh(result.speed) : analysis::ToKnots(result.speed);
+  return library::ShownValue(kind, result, kmh->isChecked());
 }
 
 void SessionsWindow::Reload() {
-  rows_.clear();
-  bestSession_.clear();
-  std::vector<library::BestRow> best;
-  if (!library::ListSessions(db_, {}, rows_) || !library::BestResults(db_, std::nullopt, best)) {
-    Tell(QString::fromStdString("Reading the library failed: " + db_.Error()));
-  }
-  for (const library::BestRow& b : best) bestSession_[b.kind] = b.sessionId;
+  library::SessionsShown shown = library::ReadSessions(db_);
+  if (!shown.error.empty()) Tell(QString::fromStdString(shown.error));
+  rows_ = std::move(shown.rows);
+  bestSession_ = std::move(shown.bestSession);
   FillYears();
   Fill();
 }
@@ -209,10 +204,9 @@ void SessionsWindow::Fill() {
   const int scroll = table->verticalScrollBar()->value();
   table->setSortingEnabled(false);
   table->clear();
-  const QString unit = kmh->isChecked() ? "km/h" : "kn";
   QStringList headers = {"Start (UTC)", "Duration", "km", "Note"};
   for (const library::ResultKind& kind : library::BestKinds()) {
-    headers << QString("%1 (%2)").arg(kind.label, IsDistance(kind.kind) ? "km" : unit);
+    headers << QString::fromStdString(library::ResultHeading(kind, kmh->isChecked()));
   }
   headers << "File";
   table->setColumnCount(static_cast<int>(headers.size()));
@@ -245,7 +239,9 @@ void SessionsWindow::Fill() {
         cell = Cell("", kMissing);
       } else {
         const double value = Shown(kind.kind, found->second);
-        cell = Cell(QString::number(value, 'f', IsDistance(kind.kind) ? 2 : 3), value);
+        cell = Cell(QString::fromStdString(
+                        library::ShownText(kind.kind, found->second, kmh->isChecked())),
+                    value);
         const auto best = bestSession_.find(kind.kind);
         if (best != bestSession_.end() && best->second == s.id) {
           cell->setFont(bold);
@@ -255,13 +251,12 @@ void SessionsWindow::Fill() {
       }
       table->setItem(row, column++, cell);
     }
-    const QString state = FileState(s);
-    const QString mark = state.isEmpty() ? "" : "(" + state + ") ";
-    QTableWidgetItem* file = TextCell(mark + Printable(s.path), false);
-    if (!state.isEmpty()) {
+    const std::string state = library::FileState(s);
+    QTableWidgetItem* file =
+        TextCell(QString::fromStdString(library::FileCell(s, state)), false);
+    if (!state.empty()) {
       file->setForeground(QColor(170, 0, 0));
-      file->setToolTip(state == "missing" ? "The log file is not there any more."
-                                          : "The log file changed since it was added.");
+      file->setToolTip(QString::fromStdString(library::FileStateHint(state)));
     }
     table->setItem(row, column, file);
   }
@@ -270,13 +265,8 @@ void SessionsWindow::Fill() {
   table->resizeColumnsToContents();
   table->resizeRowsToContents();
   table->verticalScrollBar()->setValue(scroll);
-  if (rows_.empty()) {
-    summary->setText("The library is empty: add a folder of logs with \"Add folder...\"; every "
-                     "log you download is added too.");
-  } else {
-    summary->setText(shown == 1 ? QString("1 session; its results are your personal bests.")
-                                : QString("%1 sessions; personal bests are marked.").arg(shown));
-  }
+  summary->setText(QString::fromStdString(
+      library::SessionsSummaryLine(rows_.size(), static_cast<size_t>(shown))));
   filling_ = false;
   FillChart();
 }
@@ -291,7 +281,9 @@ void SessionsWindow::FillChart() {
     points.push_back({s.startMs, Shown(kind, found->second),
                       best != bestSession_.end() && best->second == s.id});
   }
-  const QString unit = IsDistance(kind) ? "km" : kmh->isChecked() ? "km/h" : "knots";
+  const QString unit = library::IsDistanceKind(kind) ? "km"
+                       : kmh->isChecked()             ? "km/h"
+                                                      : "knots";
   chart->Show(std::move(points), chartResult->currentText(), unit);
 }
 
@@ -299,22 +291,13 @@ void SessionsWindow::WriteNote(QTableWidgetItem* item) {
   const QTableWidgetItem* start = table->item(item->row(), kStartColumn);
   if (start == nullptr) return;
   library::SessionRow& session = rows_.at(start->data(kSessionIndexRole).toULongLong());
-  const std::string note = item->text().trimmed().toStdString();
-  if (note == session.note) return;
-  library::WriteTransaction transaction(db_);
-  int changed = 0;
-  if (!transaction.Began() || !library::SetSessionNote(db_, session.id, note, changed) ||
-      !transaction.Commit() || changed == 0) {
-    const std::string why = changed == 0 && db_.Error().empty()
-                                ? "the session is no longer in the library"
-                                : db_.Error();
-    Tell(QString::fromStdString("The note was not saved (" + why + ")."));
+  const std::string failed = library::SaveNote(db_, session, item->text().toStdString());
+  if (!failed.empty()) {
+    Tell(QString::fromStdString(failed));
     filling_ = true;
     item->setText(Printable(session.note));
     filling_ = false;
-    return;
   }
-  session.note = note;
 }
 
 const library::SessionRow* SessionsWindow::Selected() const {
@@ -329,33 +312,15 @@ void SessionsWindow::OpenSession(int row) {
   const QTableWidgetItem* start = table->item(row, kStartColumn);
   if (start == nullptr) return;
   const library::SessionRow session = rows_.at(start->data(kSessionIndexRole).toULongLong());
-  const QString path = QString::fromStdString(session.path);
-  const SbpFileImage image = LoadSbpFile(session.path);
-  if (image.result != kSbpLoadOk) {
-    Tell(QString("%1 cannot be read (%2). If it was moved, add its new folder with "
-                 "\"Add folder...\".")
-             .arg(path, QString::fromStdString(image.reason)));
+  library::SessionOpening opening = library::OpenSession(session);
+  if (!opening.unreadable.empty()) {
+    Tell(QString::fromStdString(opening.unreadable));
     return;
   }
-  const SbpRecords records = FindSbpRecords(image.bytes.data(), image.byteCount);
-  std::optional<analysis::SpeedAnalysis> analysis =
-      library::AnalyseSession(records.first, records.count, session.piece);
-  // The file may hold other records now than when it was added: its
-  // figures would not be the row's.
-  if (!analysis || analysis->log.samples.empty() ||
-      analysis->log.samples.front().timeMs != session.startMs ||
-      analysis->log.samples.back().timeMs != session.endMs) {
-    if (!Ask(path + " has changed since it was added to the library, so its figures would "
-                    "differ from the row. Add it to the library again?")) {
-      return;
-    }
-    const library::AddedFile added =
-        library::AddLogFile(db_, session.path, nullptr, library::NowMs());
-    if (added.outcome == library::AddOutcome::kFailed ||
-        added.outcome == library::AddOutcome::kUnreadable) {
-      Tell(QString::fromStdString("Adding " + session.path + " again failed (" + added.error +
-                                  ")."));
-    }
+  if (!opening.analysis) {
+    if (!Ask(QString::fromStdString(opening.changedQuestion))) return;
+    const std::string failed = library::AddAgain(db_, session);
+    if (!failed.empty()) Tell(QString::fromStdString(failed));
     Reload();
     return;
   }
@@ -366,24 +331,14 @@ void SessionsWindow::OpenSession(int row) {
     Tell(QString::fromStdString("The library cannot be read (" + db_.Error() + ")."));
     return;
   }
-  const std::vector<uint32_t> starts =
-      FindSplitPoints(records.first, records.count, kSessionGapSeconds);
-  const uint32_t begin = session.piece == 0 ? 0 : starts.at(session.piece - 1);
-  const uint32_t end = begin + analysis->log.recordCount;
-  std::vector<SbpRecord> own;
-  for (uint32_t i = begin; i < end; ++i) {
-    own.push_back(DecodeSbpRecord(records.first + size_t{i} * kSbpRecordSize));
-  }
-  speedsWindow = new SpeedsWindow(
-      std::move(own),
-      path + " (" + QString::fromStdString(library::FormatUtcSeconds(session.startMs)) + ")", this,
-      std::move(leftOut));
+  speedsWindow =
+      new SpeedsWindow(std::move(opening.records),
+                       QString::fromStdString(library::SessionTitle(session)), this,
+                       std::move(leftOut));
   speedsWindow->messageBoxHook = messageBoxHook;
   const int64_t id = session.id;
-  const std::vector<uint8_t> bytes(records.first + size_t{begin} * kSbpRecordSize,
-                                   records.first + size_t{end} * kSbpRecordSize);
-  speedsWindow->leftOutHook = [this, id, bytes](const std::vector<analysis::LeftOut>& stretches,
-                                                QString& why) {
+  speedsWindow->leftOutHook = [this, id, bytes = std::move(opening.recordBytes)](
+                                  const std::vector<analysis::LeftOut>& stretches, QString& why) {
     library::WriteTransaction transaction(db_);
     int changed = 0;
     if (!transaction.Began() ||

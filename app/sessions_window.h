@@ -85,8 +85,6 @@ class SessionsWindow : public QWidget {
   bool Shows(const library::SessionRow& s) const;  // in the chosen year
   const library::SessionRow* Selected() const;
   bool Ask(const QString& question);
-  // "missing" or "changed" when the file is not as it was added, else "".
-  static QString FileState(const library::SessionRow& s);
   void WriteNote(QTableWidgetItem* item);
   void Tell(const QString& text);
   // The value shown for a result: a speed in the chosen unit, or km.

@@ -48,8 +48,13 @@ const char* const kLibraryHelp =
     "it, and the fastest sample (max). Times are UTC; DATE is YYYY-MM-DD or\n"
     "YYYY-MM-DDTHH:MM[:SS]; --to includes the whole day it names.\n"
     "\n"
+#ifdef _WIN32
+    "The library is --library PATH, else %ZQ37_LIBRARY%, else the usual place,\n"
+    "%LOCALAPPDATA%\\ZQ37\\library.sqlite3. It\n"
+#else
     "The library is $XDG_DATA_HOME/zq37/library.sqlite3 (~/.local/share/zq37/...\n"
     "when XDG_DATA_HOME is unset), or $ZQ37_LIBRARY, or --library PATH. It\n"
+#endif
     "indexes the log files and keeps your notes: a damaged library is repaired\n"
     "(what could be read is kept, the damaged file moved aside); a file that is\n"
     "no library is refused and left alone. A session is known by its records,\n"

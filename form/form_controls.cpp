@@ -161,6 +161,8 @@ void DescribeLogDataPage(FormWriter& f) {
   f.Button("Button_clearlog", "Log Clear", {340, 40, 126, 30});
   f.Button("Load_SBP", "Load SBP ", {478, 6, 126, 30});
   f.Button("Button_Speeds", "Speeds", {478, 40, 126, 30});
+  f.Button("Button_Sessions", "Sessions", {478, 174, 126, 28}).hint =
+      "Every downloaded session, its results and your personal bests";
 
   f.Add(ControlKind::kGroup, "GroupBox_FileSelection", "File Selection", {6, 78, 600, 58});
   f.In("GroupBox_FileSelection");

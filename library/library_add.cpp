@@ -6,9 +6,17 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "library/log_facts.h"
 #include "library/session_identity.h"
 #include "library/session_summary.h"
+#include "link/utf8_path.h"
 #include "logdata/sbp_loader.h"
 
 namespace zq37::library {
@@ -38,22 +46,40 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
 }  // namespace
 
 bool StampOf(const std::string& path, FileStamp& stamp) {
+#ifdef _WIN32
+  // The C++ library of the Windows build gives modification times in whole
+  // seconds; the system keeps them to 100 ns, so that a log written over
+  // with one of the same size within a second still shows as changed.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(PathFromUtf8(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return false;
+  }
+  // 100-ns ticks from 1601 to 1970.
+  constexpr uint64_t kTicksBefore1970 = 116444736000000000ULL;
+  const uint64_t ticks = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                         data.ftLastWriteTime.dwLowDateTime;
+  stamp.size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  stamp.mtimeNs = (static_cast<int64_t>(ticks) - static_cast<int64_t>(kTicksBefore1970)) * 100;
+  return true;
+#else
   std::error_code ec;
-  const auto status = fs::status(path, ec);
+  const auto status = fs::status(PathFromUtf8(path), ec);
   if (ec || !fs::is_regular_file(status)) return false;
-  stamp.size = fs::file_size(path, ec);
+  stamp.size = fs::file_size(PathFromUtf8(path), ec);
   if (ec) return false;
-  const auto time = fs::last_write_time(path, ec);
+  const auto time = fs::last_write_time(PathFromUtf8(path), ec);
   if (ec) return false;
   stamp.mtimeNs =
       std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
   return true;
+#endif
 }
 
 std::string LibraryFilePath(const std::string& path) {
   std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec);
-  return (ec ? fs::path(path) : absolute).lexically_normal().string();
+  const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
+  return (ec ? PathFromUtf8(path) : absolute).lexically_normal().string();
 }
 
 AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadOrigin* origin,
@@ -130,7 +156,7 @@ AddedFile AddLogFile(Database& db, const std::string& givenPath, const DownloadO
       if (!SameStamp(log.stamp, stamp) && !UpdateLogFile(db, log.id, path, stamp)) {
         return Failed(db);
       }
-    } else if (!fs::exists(log.path)) {
+    } else if (!fs::exists(PathFromUtf8(log.path))) {
       // Moved or renamed. A row that still names this path holds another
       // log that is no longer there.
       if (byPath.log && !DeleteLog(db, byPath.log->id)) return Failed(db);
@@ -175,16 +201,16 @@ std::vector<std::string> CollectLogFiles(const std::vector<std::string>& paths,
   std::vector<std::string> files;
   for (const std::string& path : paths) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-      fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied,
-                                          ec);
+    if (fs::is_directory(PathFromUtf8(path), ec)) {
+      fs::recursive_directory_iterator it(PathFromUtf8(path),
+                                          fs::directory_options::skip_permission_denied, ec);
       for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::error_code fileError;
         if (it->is_regular_file(fileError) && HasSbpExtension(it->path())) {
           files.push_back(LibraryFilePath(it->path().string()));
         }
       }
-    } else if (fs::exists(path, ec)) {
+    } else if (fs::exists(PathFromUtf8(path), ec)) {
       files.push_back(LibraryFilePath(path));
     } else {
       missing.push_back(path);

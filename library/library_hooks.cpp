@@ -11,7 +11,8 @@ bool OpenLibraryForUser(Ui& ui, const std::string& option, OpenedLibrary& opened
                         OpenCheck check) {
   const std::string path = LibraryPath(option);
   if (path.empty()) {
-    ui.ShowMessage("The library has no place: set HOME or XDG_DATA_HOME, or give --library PATH.");
+    ui.ShowMessage(std::string("The library has no place: ") + LibraryPlaceHint() +
+                   ", or give --library PATH.");
     return false;
   }
   opened = OpenLibrary(path, NowMs(), check);

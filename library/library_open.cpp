@@ -14,6 +14,7 @@
 #include "library/library_refresh.h"
 #include "library/library_repair.h"
 #include "library/library_schema.h"
+#include "link/utf8_path.h"
 
 namespace zq37::library {
 
@@ -42,7 +43,7 @@ bool RetryWhileBusy(Database& db, Step step) {
 // 1 or 2 at offset 18 for writing, 19 for reading).
 bool AsksForNewerFormat(const std::string& path) {
   char header[20] = {};
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathFromUtf8(path), std::ios::binary);
   file.read(header, sizeof header);
   return file.gcount() == sizeof header && (header[18] > 2 || header[19] > 2);
 }
@@ -115,9 +116,10 @@ bool LooksLikeSqliteFile(const std::string& path) {
   // The 16 bytes every SQLite database file begins with.
   static constexpr char kMagic[16] = "SQLite format 3";
   std::error_code ec;
-  if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return true;
+  const fs::path name = PathFromUtf8(path);
+  if (!fs::exists(name, ec) || fs::file_size(name, ec) == 0) return true;
   char head[sizeof kMagic] = {};
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(name, std::ios::binary);
   file.read(head, sizeof head);
   return file.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
 }
@@ -144,7 +146,7 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck chec
   OpenedLibrary library;
   library.path = path;
   std::error_code ec;
-  const fs::path parent = fs::path(path).parent_path();
+  const fs::path parent = PathFromUtf8(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
   if (ec) {
     library.error = "The folder " + parent.string() + " for the library cannot be made: " +
@@ -152,7 +154,7 @@ OpenedLibrary OpenLibrary(const std::string& path, int64_t nowMs, OpenCheck chec
     return library;
   }
   std::error_code kind;
-  if (fs::is_directory(path, kind) || !LooksLikeSqliteFile(path)) {
+  if (fs::is_directory(PathFromUtf8(path), kind) || !LooksLikeSqliteFile(path)) {
     library.notALibrary = true;
     library.error = path + " is not a session library; it was left as it is. Name the "
                     "library's own file with --library, or leave the option out.";

@@ -9,6 +9,7 @@
 
 #include "library/library_schema.h"
 #include "library/sqlite_handle.h"
+#include "link/utf8_path.h"
 
 namespace zq37::library {
 
@@ -47,7 +48,7 @@ bool IntegrityOk(Database& db) {
 
 bool IsWritable(const std::string& path) {
   std::error_code ec;
-  const fs::perms p = fs::status(path, ec).permissions();
+  const fs::perms p = fs::status(PathFromUtf8(path), ec).permissions();
   return !ec && (p & fs::perms::owner_write) != fs::perms::none;
 }
 
@@ -143,7 +144,7 @@ bool CopyReadableRows(const std::string& path, const std::string& copyPath, bool
   int64_t version = 0;
   if (!from.QueryInt("PRAGMA user_version", version) || version != kSchemaVersion) return false;
   std::error_code ec;
-  fs::remove(copyPath, ec);
+  fs::remove(PathFromUtf8(copyPath), ec);
   Database to;
   int64_t found = 0;
   if (!to.Open(copyPath, true) || MigrateSchema(to, found) != SchemaStatus::kReady) return false;
@@ -167,13 +168,15 @@ bool CopyReadableRows(const std::string& path, const std::string& copyPath, bool
 
 bool MoveAside(const std::string& path, const std::string& aside, std::string& error) {
   std::error_code ec;
-  fs::rename(path, aside, ec);
+  fs::rename(PathFromUtf8(path), PathFromUtf8(aside), ec);
   if (ec) {
     error = "it could not be moved aside as " + aside + ": " + ec.message();
     return false;
   }
-  if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", aside + "-wal", ec);
-  fs::remove(path + "-shm", ec);
+  if (fs::exists(PathFromUtf8(path + "-wal"), ec)) {
+    fs::rename(PathFromUtf8(path + "-wal"), PathFromUtf8(aside + "-wal"), ec);
+  }
+  fs::remove(PathFromUtf8(path + "-shm"), ec);
   return true;
 }
 
@@ -191,17 +194,17 @@ RepairReport RepairLibrary(const std::string& path, const std::string& aside) {
   Counts kept;
   std::error_code ec;
   if (!CopyReadableRows(path, copyPath, incomplete, kept)) {
-    fs::remove(copyPath, ec);
+    fs::remove(PathFromUtf8(copyPath), ec);
     report.line = "nothing of it could be read";
     return report;
   }
   std::string error;
   if (!MoveAside(path, aside, error)) {
-    fs::remove(copyPath, ec);
+    fs::remove(PathFromUtf8(copyPath), ec);
     report.line = error;
     return report;
   }
-  fs::rename(copyPath, path, ec);
+  fs::rename(PathFromUtf8(copyPath), PathFromUtf8(path), ec);
   if (ec) {
     report.line = "the repaired copy " + copyPath + " could not take its name: " + ec.message();
     return report;

@@ -15,7 +15,9 @@
 #include "logdata/map_link.h"
 #include "logdata/point_table.h"
 #include "logdata/sbp_loader.h"
+#include "library/library_hooks.h"
 #include "win32/operation_guards.h"
+#include "win32/sessions_window.h"
 #include "win32/speeds_window.h"
 
 // After windows.h (through the window's headers), whose types it uses.
@@ -120,6 +122,10 @@ void MainWindow::Button_downloadlogClick() {
     // "Log Convert" works on the file just written.
     form_->SetText("Edit_StringGrid", form_->Text("Edit_Filename"));
     form_->Enable("BitBtn_MapView", true);
+    // The library indexes every log downloaded; an open Sessions window
+    // shows the new sessions at once.
+    library::AddDownloadToLibrary(*this, result.savedFile, "");
+    SessionsWindow::ReloadOpen();
   }
   if (result.LogCleared()) {
     connection.logPointCount = 0;
@@ -132,7 +138,7 @@ void MainWindow::Button_clearlogClick() {
   DeviceOperation operation(*this);
   // Holds this button and the others back until the erase has ended.
   TransferBusy busy(*this, TransferKind::kLogClear);
-  if (ClearLogAfterAsking(/*quick=*/false) == kClearDone) {
+  if (library::ClearAfterLibraryCheck(*this, /*quick=*/false, "") == kClearDone) {
     connection.logPointCount = 0;
     ShowDeviceInfo();
   }

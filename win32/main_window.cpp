@@ -220,6 +220,7 @@ void MainWindow::OnCommand(int id, int code) {
       {"Button_Browse", &MainWindow::Button_BrowseClick},
       {"BitBtn_offline_convert", &MainWindow::BitBtn_offline_convertClick},
       {"Button_Speeds", &MainWindow::Button_SpeedsClick},
+      {"Button_Sessions", &MainWindow::Button_SessionsClick},
   };
   const auto handler = kClicks.find(name);
   if (handler != kClicks.end()) (this->*(handler->second))();

@@ -93,6 +93,7 @@ class MainWindow : public Ui, public ConnectionView {
   void Button_BrowseClick();
   void BitBtn_offline_convertClick();
   void Button_SpeedsClick();
+  void Button_SessionsClick();  // sessions_window.cpp
   void Button_CancelClick();
   void StringGrid1SelectCell(int row);
   void StringGrid1DblClick();

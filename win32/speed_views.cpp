@@ -12,6 +12,7 @@
 #include "analysis/speed_results.h"
 #include "analysis/utc_millis.h"
 #include "link/win32_text.h"
+#include "win32/gdi_paint.h"
 
 namespace zq37 {
 
@@ -49,48 +50,6 @@ COLORREF SpeedColour(double fraction) {
   }
   const auto c = [](double v) { return static_cast<BYTE>(v * 0.9 * 255); };
   return RGB(c(r), c(g), c(b));
-}
-
-template <class View>
-View* ViewOf(HWND hwnd, UINT message, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(
-        hwnd, GWLP_USERDATA,
-        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
-  }
-  return reinterpret_cast<View*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
-
-// Paints through a bitmap, so that redrawing never flickers.
-template <class Draw>
-void PaintBuffered(HWND hwnd, Draw draw) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  RECT area;
-  GetClientRect(hwnd, &area);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, area.right, area.bottom);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
-  FillRect(memory, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  draw(memory, area);
-  BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  EndPaint(hwnd, &ps);
-}
-
-void Text(HDC dc, int x, int y, const std::string& text, UINT align) {
-  SetTextAlign(dc, align);
-  const std::wstring wide = Utf16FromUtf8(text);
-  TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
-}
-
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "analysis/utc_millis.h"
 #include "link/safe_file.h"
 #include "link/win32_text.h"
+#include "win32/window_parts.h"
 
 namespace zq37 {
 
@@ -39,15 +40,6 @@ std::string Fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
-}
-
-HWND Child(HWND parent, const wchar_t* cls, const std::string& text, DWORD style, int id,
-           HFONT font) {
-  HWND child = CreateWindowExW(0, cls, Utf16FromUtf8(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                               0, 0, 10, 10, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return child;
 }
 
 }  // namespace
@@ -298,20 +290,10 @@ void SpeedsWindow::CopyResults() {
 }
 
 void SpeedsWindow::SaveResultsCsv() {
-  std::wstring file(32768, L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = hwnd_;
-  dialog.lpstrFilter = L"CSV files (*.csv)\0*.csv\0";
-  dialog.lpstrFile = file.data();
-  dialog.nMaxFile = static_cast<DWORD>(file.size());
-  dialog.lpstrDefExt = L"csv";
-  dialog.lpstrTitle = L"Save CSV";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&dialog)) return;
-  file.resize(std::wcslen(file.c_str()));
+  const std::string file = ChooseCsvFile(hwnd_, L"Save CSV", L"");
+  if (file.empty()) return;
   std::string why;
-  if (!WriteFileSafely(Utf8FromUtf16(file), analysis::ResultsTable(analysis_.results, ','), &why)) {
+  if (!WriteFileSafely(file, analysis::ResultsTable(analysis_.results, ','), &why)) {
     const std::string text =
         "The results were not saved: " + why + ". Choose a folder you can write to and save again.";
     MessageBoxW(hwnd_, Utf16FromUtf8(text).c_str(), L"Save CSV", MB_OK | MB_ICONWARNING);

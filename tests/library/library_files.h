@@ -3,7 +3,11 @@
 // given), in a folder of the test's own that is removed at its end.
 #pragma once
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -20,10 +24,19 @@ namespace zq37::test {
 class LibraryFolder {
  public:
   LibraryFolder() {
+#ifdef _WIN32
+    // A name no other test process uses: this process's id and a count.
+    static int made = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("zq37-library-test-" + std::to_string(_getpid()) + "-" + std::to_string(++made));
+    std::filesystem::remove_all(path_);
+    if (!std::filesystem::create_directories(path_)) std::abort();
+#else
     std::string pattern =
         (std::filesystem::temp_directory_path() / "zq37-library-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
+#endif
   }
   ~LibraryFolder() {
     std::error_code ignored;
@@ -52,7 +65,8 @@ class LibraryFolder {
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    return file.string();
+    // As the library keeps it: "logs/a.sbp" is "logs\a.sbp" on Windows.
+    return file.lexically_normal().string();
   }
 
  private:

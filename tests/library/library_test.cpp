@@ -346,8 +346,11 @@ TEST(Library, APathThatNowHoldsAnotherLogLosesTheOldLogsRow) {
   // A log added by hand, never downloaded here, counts for the clear check.
   EXPECT_TRUE(Downloaded(library, y));
 
-  // b.sbp overwritten by a copy of a.sbp: no file holds y any more.
-  fs::copy_file(a, b, fs::copy_options::overwrite_existing);
+  // b.sbp overwritten by a copy of a.sbp: no file holds y any more. (Its
+  // bytes are written over, not copied with overwrite_existing, which the
+  // C++ library of the Windows build refuses for an existing file.)
+  std::ifstream from(a, std::ios::binary);
+  std::ofstream(b, std::ios::binary | std::ios::trunc) << from.rdbuf();
   EXPECT_FALSE(Downloaded(library, y)) << "before the add, the file is read again";
   const AddCounts copied = Add(library, {b});
   EXPECT_EQ(copied.replaced, 1u);

@@ -1,7 +1,9 @@
 #!/bin/sh
 # zq37.exe under wine downloads the log of zq37-sim through COM5, and the
 # registry's port list and zq37.exe ports show COM5; when the watch is unplugged mid-download
-# zq37.exe fails with one clear line.
+# zq37.exe fails with one clear line. The download is added to the session
+# library, and a Log Clear asks the library whether the watch's log was
+# downloaded (answered No: nothing is erased).
 #
 #   wine_download_test.sh WINE_RUN PREFIX ZQ37_EXE LIST_PORTS_EXE HOST_SIM HOST_ZQ37 WORK_DIR
 #
@@ -69,6 +71,17 @@ grep -q '^COM5: .*free' zq37-ports.txt ||
   fail "zq37.exe ports does not offer COM5: $(cat zq37-ports.txt)"
 echo "zq37.exe ports: $(grep '^COM5' zq37-ports.txt)"
 
+# The session library of this test: a Log Clear first looks there for the
+# watch's log, and a download adds the log to it.
+ZQ37_LIBRARY=$(printf 'Z:%s' "$work/library.sqlite3" | tr / '\\')
+export ZQ37_LIBRARY
+status=0
+wine "$zq37" clear --port COM5 </dev/null >clear-before.out 2>&1 || status=$?
+tr -d "\r" <clear-before.out
+[ "$status" -eq 1 ] || fail "a Log Clear answered No gave exit status $status, not 1"
+grep -q 'never downloaded to this computer. Clear anyway?' clear-before.out ||
+  fail "Log Clear of a log never downloaded did not say so"
+
 status=0
 wine "$zq37" download --port COM5 -o windows.sbp </dev/null >download.out 2>&1 || status=$?
 tr -d "\r" <download.out
@@ -76,6 +89,19 @@ tr -d "\r" <download.out
 grep -q '^===Summary===' download.out || fail "no summary line"
 cmp reference.sbp windows.sbp || fail "the downloaded file differs from the simulated log"
 echo "windows.sbp: $(wc -c <windows.sbp) bytes, equal to the simulated log"
+grep -q '^Added to the library' download.out || fail "the download was not added to the library"
+wine "$zq37" library list --csv </dev/null 2>&1 | tr -d '\r' >library.csv ||
+  fail "zq37.exe library list failed: $(cat library.csv)"
+grep -q 'windows\.sbp' library.csv || fail "the library does not list windows.sbp: $(cat library.csv)"
+
+status=0
+wine "$zq37" clear --port COM5 </dev/null >clear-after.out 2>&1 || status=$?
+tr -d "\r" <clear-after.out
+grep -q 'Clear log data?' clear-after.out || fail "Log Clear after the download asked no question"
+! grep -q 'never downloaded' clear-after.out ||
+  fail "Log Clear says a downloaded log was never downloaded"
+echo "Log Clear looks in the library: the downloaded log is known"
+unset ZQ37_LIBRARY
 stop_watch
 
 # Unplugged after the 6th answer: in the middle of the log's blocks.

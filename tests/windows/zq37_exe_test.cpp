@@ -16,18 +16,14 @@
 
 #include "link/program_run.h"
 #include "tests/export/small_log.h"
+#include "tests/windows/utf8_text.h"
 
 namespace zq37 {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-std::string Utf8(const char8_t* text) { return Utf8(fs::path(text)); }
+using test::Utf8;
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -1,0 +1,21 @@
+#include "win32/gdi_paint.h"
+
+#include <cstdio>
+
+#include "link/win32_text.h"
+
+namespace zq37 {
+
+void Text(HDC dc, int x, int y, const std::string& text, UINT align) {
+  SetTextAlign(dc, align);
+  const std::wstring wide = Utf16FromUtf8(text);
+  TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace zq37
