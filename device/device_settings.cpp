@@ -113,6 +113,12 @@ int ReadDeviceSettings(bool extended) {
   const size_t wanted = extended ? kLongSettingsSize : kShortSettingsSize;
   if (AwaitResponse(activePort, ResponseId(kMsgReadSettings), kSettingsWait) != 0 ||
       PayloadReader().Size() < wanted) {
+    // A watch that went away is said once, by the operation this read is
+    // part of (the connect, or the window once the click has ended).
+    if (WatchGone()) {
+      SayWatchGoneOnce();
+      return 1;
+    }
     ui.ShowMessage("Settings read failed!");
     return 1;
   }
