@@ -310,6 +310,10 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
     return;
   }
 
+  struct Connecting {
+    Connecting() { connection.connecting = true; }
+    ~Connecting() { connection.connecting = false; }
+  } connecting;
   const std::string portName = PortNameToOpen(request.portText);
   std::string why;
   activePort =
