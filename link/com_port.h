@@ -75,9 +75,10 @@ void PollPortUntil(uint64_t endMicros);
 // The line that ends an operation whose watch went away: the port reported
 // its far side gone (unplugged, or a simulated watch that quit).
 inline constexpr const char* kWatchGoneLine = "The watch was unplugged or stopped answering";
-// The box of an operation that cannot go on without the watch.
+// The box of an operation that cannot go on without the watch (the memo
+// has said kWatchGoneLine before it).
 inline constexpr const char* kWatchGoneMessage =
-    "The watch was unplugged or stopped answering. Plug it in again, then press Connect.";
+    "The watch stopped answering. Plug it in again, then press Connect.";
 // True when the open port's far side is gone; the port should be closed.
 bool WatchGone();
 // Adds kWatchGoneLine to the memo, once for each opening of the port: the
