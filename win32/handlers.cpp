@@ -119,7 +119,13 @@ void MainWindow::ToggleConnection() {
   request.portText = form_->Text("ComboBox_COM");
   request.baudIndex = form_->ComboIndex("ComboBox_COM_Baud");
   request.workingDirectory = CurrentFolder();
+  // The line beside Common Commands says what runs while the watch is read
+  // (its steps go to the memo as they end).
+  const bool connecting = connection.linkConnected != 1;
+  form_->SetText("Label_busy", connecting ? "Connecting to the watch..." : "Disconnecting...");
+  form_->Show("Label_busy", true);
   ConnectToggle(request, *this);
+  form_->Show("Label_busy", false);
 
   EnableLongSettingsBoxes();
   if (connection.linkConnected == 1) {
