@@ -119,7 +119,7 @@ void ReadGpsVersion(ConnectionView& view) {
 
 bool ReleaseGoneWatch() {
   if (!WatchGone()) return false;
-  platform.ui->AppendMemoLine(kWatchGoneLine);
+  SayWatchGoneOnce();
   ClosePort();
   connection.linkConnected = 0;
   return true;
@@ -246,6 +246,7 @@ int QueryDeviceInfo(ConnectionView& view) {
   Log("FW:" + connection.firmwareVersion + " ");
 
   view.ReadSettings();
+  if (WatchGone()) return 5;
 
   if (!AskDeviceInfo(kInfoLoggerStatus)) {
     Log("Logger Status Query Error:Time Out!");
@@ -283,14 +284,21 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
 
   auto disconnect = [&] {
     const bool watchGone = WatchGone();
+    const bool goneSaid = watchGone && activePort->goneSaid;
     if (activePort != nullptr) SendCommand(activePort, kMsgEndConnection);
     SleepPumping(100);
     ClosePort();
     SleepPumping(100);
     Log("Device disconnected.");
-    if (watchGone) Log(kWatchGoneLine);
+    if (watchGone && !goneSaid) Log(kWatchGoneLine);
     connection.linkConnected = 0;
     ui.SetBusyCursor(false);
+    if (watchGone && !wasConnected) {
+      // A watch lost while connecting: one box says so, in place of the
+      // step's own failure.
+      ui.ShowMessage(kWatchGoneMessage);
+      return;
+    }
     if (!syncOk && !wasConnected) {
       ui.ShowMessage("Device not detected, check COM port and try again!");
     }
@@ -302,6 +310,10 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
     return;
   }
 
+  struct Connecting {
+    Connecting() { connection.connecting = true; }
+    ~Connecting() { connection.connecting = false; }
+  } connecting;
   const std::string portName = PortNameToOpen(request.portText);
   std::string why;
   activePort =
@@ -344,6 +356,10 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   if (connection.extendedConfig == 1) view.ReadSettings();
 
   ReadGpsVersion(view);
+  if (WatchGone()) {
+    disconnect();
+    return;
+  }
 
   const std::tm local = request.localTime ? request.localTime() : WallClockLocalTime();
   view.SetProposedFileName(ProposedLogFileName(request.workingDirectory, connection.deviceUserName,

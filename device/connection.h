@@ -30,6 +30,9 @@ struct ConnectionState {
   uint8_t savedComNumber = 0;
   std::string savedPortPath;
   uint8_t savedBaudIndex = 0;
+  // A connect is reading the watch: its steps leave their failure to the
+  // connect's one box at its end.
+  bool connecting = false;
 };
 
 extern ConnectionState connection;

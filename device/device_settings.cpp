@@ -1,5 +1,6 @@
 #include "device/device_settings.h"
 
+#include "device/connection.h"
 #include "link/com_port.h"
 #include "link/frame_io.h"
 #include "link/frame_parser.h"
@@ -113,6 +114,14 @@ int ReadDeviceSettings(bool extended) {
   const size_t wanted = extended ? kLongSettingsSize : kShortSettingsSize;
   if (AwaitResponse(activePort, ResponseId(kMsgReadSettings), kSettingsWait) != 0 ||
       PayloadReader().Size() < wanted) {
+    // A watch that went away is said once, by the operation this read is
+    // part of (the connect, or the window once the click has ended); a
+    // connect ends with one box for whatever stopped it.
+    if (WatchGone()) SayWatchGoneOnce();
+    if (WatchGone() || connection.connecting) {
+      ui.AppendMemoLine("Settings read failed!");
+      return 1;
+    }
     ui.ShowMessage("Settings read failed!");
     return 1;
   }

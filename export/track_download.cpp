@@ -31,7 +31,10 @@ struct Transfer {
       if (stoppedBy != StopCause::kNone) return;
       const uint32_t length = std::min(kTrkImageSize - done, kTrkBlockSize);
       if (reader.Read(done, static_cast<uint16_t>(length), done) != BlockRead::kBlock) {
-        stopReason = reader.stopReason();
+        // A stop asked for during the block's wait ends the transfer as
+        // stopped; a watch that went away is said by the caller.
+        stoppedBy = TransferStopRequested();
+        if (stoppedBy == StopCause::kNone && !WatchGone()) stopReason = reader.stopReason();
         return;
       }
       if (!file.Write(reader.block(), reader.blockLength())) {
@@ -117,6 +120,7 @@ TrkDownloadResult DownloadTrackImage(const std::string& imagePath) {
   if (stopped) {
     ui.AppendMemoLine(TransferStopLine("Track download", transfer.stoppedBy));
   } else {
+    if (WatchGone()) SayWatchGoneOnce();
     if (!transfer.stopReason.empty()) ui.AppendMemoLine(transfer.stopReason);
     ui.AppendMemoLine("Failed to download TRK data!");
   }

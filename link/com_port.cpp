@@ -39,6 +39,7 @@ ComPort* OpenComPort(const std::string& portName, const std::string& settings,
   storage->overrun = false;
   storage->bytesLost = 0;
   storage->farSideGone = false;
+  storage->goneSaid = false;
   ForgetOverdueAnswers();
 
   std::string reason;
@@ -142,6 +143,12 @@ void PollPortUntil(uint64_t end) {
 }
 
 bool WatchGone() { return activePort != nullptr && activePort->farSideGone; }
+
+void SayWatchGoneOnce() {
+  if (activePort != nullptr && activePort->goneSaid) return;
+  if (activePort != nullptr) activePort->goneSaid = true;
+  platform.ui->AppendMemoLine(kWatchGoneLine);
+}
 
 void PumpMessages() { platform.ui->PumpMessages(); }
 

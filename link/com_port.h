@@ -38,6 +38,8 @@ struct ComPort {
   uint32_t bytesLost = 0;
   // The channel reported the far side gone (a read returned -1).
   bool farSideGone = false;
+  // kWatchGoneLine is in the memo already for this opening of the port.
+  bool goneSaid = false;
   std::unique_ptr<SerialChannel> channel;  // null when closed
   uint8_t ring[kRingCapacity];
   uint8_t chunk[kChunkCapacity];
@@ -73,8 +75,16 @@ void PollPortUntil(uint64_t endMicros);
 // The line that ends an operation whose watch went away: the port reported
 // its far side gone (unplugged, or a simulated watch that quit).
 inline constexpr const char* kWatchGoneLine = "The watch was unplugged or stopped answering";
+// The box of an operation that cannot go on without the watch (the memo
+// has said kWatchGoneLine before it).
+inline constexpr const char* kWatchGoneMessage =
+    "The watch stopped answering. Plug it in again, then press Connect.";
 // True when the open port's far side is gone; the port should be closed.
 bool WatchGone();
+// Adds kWatchGoneLine to the memo, once for each opening of the port: the
+// operation that failed says it before its failure box, and the window that
+// closes the port after it does not say it again.
+void SayWatchGoneOnce();
 // Lets the user interface handle what is waiting (repaints, clicks, timers).
 void PumpMessages();
 // Sleeps ms in 200-ms slices, pumping messages between the slices.

@@ -9,9 +9,11 @@ namespace zq37 {
 
 namespace {
 
-// Window messages are handled after this many empty 1-ms polls: roughly every
-// 200 ms of silence, never while bytes keep arriving.
-constexpr int kPumpEveryEmptyPolls = 200;
+// Window messages are handled once this long has passed since they last were,
+// at the next empty poll: never while bytes keep arriving. Counted on the
+// clock, not in polls: a 1-ms read can take several milliseconds on some
+// systems, and the window must not wait for a count of them.
+constexpr uint64_t kPumpIntervalMicros = 200 * 1000;
 
 int AwaitWithChunk(ComPort* port, uint8_t want, uint16_t waitCount, uint16_t chunk) {
   framesSeen = 0;
@@ -60,13 +62,14 @@ void SendReadyFrame(ComPort* port, const uint8_t* frame, uint16_t size) {
 }
 
 int WaitForFrame(ComPort* port, uint8_t want, uint16_t waitCount) {
-  int pumpCountdown = kPumpEveryEmptyPolls;
+  Clock& clock = *platform.clock;
   // The window is kept alive in the middle of the first poll, which every
   // wait sits out anyway: the pump costs a stream of blocks no time, where a
   // pump between two blocks would delay the next request.
-  const uint64_t firstPollEnd = platform.clock->NowMicros() + uint64_t{kFirstPollMs} * 1000;
+  const uint64_t firstPollEnd = clock.NowMicros() + uint64_t{kFirstPollMs} * 1000;
   PollPort(kFirstPollMs / 2);
   PumpMessages();
+  uint64_t lastPump = clock.NowMicros();
   PollPortUntil(firstPollEnd);
   while (waitCount > 0) {
     const int next = FetchByte(port);
@@ -75,10 +78,13 @@ int WaitForFrame(ComPort* port, uint8_t want, uint16_t waitCount) {
       continue;
     }
     if (next == kRingEmpty) {
+      // A watch that is gone sends nothing more: the rest of the wait would
+      // only keep the user waiting for the failure.
+      if (port->farSideGone) return -1;
       PollPort(1);
-      if (--pumpCountdown == 0) {
-        pumpCountdown = kPumpEveryEmptyPolls;
+      if (clock.NowMicros() - lastPump >= kPumpIntervalMicros) {
         PumpMessages();
+        lastPump = clock.NowMicros();
       }
       --waitCount;
       continue;

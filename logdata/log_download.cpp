@@ -57,7 +57,10 @@ struct Transfer {
           std::min<uint64_t>({kLogBlockSize, left, areaEnd - address}));
       const BlockRead read = reader.Read(address, static_cast<uint16_t>(length), received);
       if (read != BlockRead::kBlock) {
-        stopReason = reader.stopReason();
+        // A stop asked for during the block's wait ends the transfer as
+        // stopped; a watch that went away is said by the caller.
+        stoppedBy = TransferStopRequested();
+        if (stoppedBy == StopCause::kNone && !WatchGone()) stopReason = reader.stopReason();
         return;
       }
       const uint32_t got = reader.blockLength();
@@ -224,6 +227,8 @@ DownloadResult DownloadLog(const DownloadRequest& request) {
       // Asked for: no failure box.
       ui.AppendMemoLine(TransferStopLine("Download", transfer.stoppedBy));
     } else {
+      // The reason comes before the failure box, not after it.
+      if (WatchGone()) SayWatchGoneOnce();
       if (!transfer.stopReason.empty()) ui.AppendMemoLine(transfer.stopReason);
       ui.AppendMemoLine("Failed to download log data!");
     }

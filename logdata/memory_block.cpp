@@ -9,6 +9,7 @@
 #include "link/frame_parser.h"
 #include "link/message_ids.h"
 #include "link/platform.h"
+#include "link/transfer_stop.h"
 
 namespace zq37 {
 
@@ -130,7 +131,11 @@ BlockRead MemoryBlockReader::Read(uint32_t address, uint16_t length, uint32_t ga
       ++timeouts_;
       ui.SetGaugePosition(gaugePosition);
       ResetReceive(activePort);
-      if (--timeoutsLeft == 0) return BlockRead::kUnanswered;
+      // No request goes out again to a watch that is gone, nor once a stop
+      // was asked for: with no answer owed, the transfer can end here.
+      if (--timeoutsLeft == 0 || WatchGone() || TransferStopRequested() != StopCause::kNone) {
+        return BlockRead::kUnanswered;
+      }
       ask();
       continue;
     }

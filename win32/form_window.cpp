@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "form/form_growth.h"
 #include "link/win32_text.h"
 #include "win32/control_ids.h"
 #include "win32/logo.h"
@@ -80,6 +81,10 @@ WindowKind KindOf(const FormControl& c) {
   throw std::logic_error("unknown kind of control " + c.name);
 }
 
+bool IsCombo(const FormControl& c) {
+  return c.kind == ControlKind::kCombo || c.kind == ControlKind::kEditableCombo;
+}
+
 }  // namespace
 
 bool RegisterPageClass(HINSTANCE instance) {
@@ -141,13 +146,36 @@ HWND FormWindow::ParentOf(const FormControl& c) const {
   return (*this)[page];
 }
 
+RECT FormWindow::PlaceOf(const FormControl& c, int extraWidth, int extraHeight) const {
+  const FormRect designed = PlaceOnPage(c);
+  const FormRect at = GrownPlace(c,
+                                 {Scale(designed.x), Scale(designed.y), Scale(designed.width),
+                                  Scale(designed.height)},
+                                 extraWidth, extraHeight);
+  const int height = IsCombo(c) ? at.height + Scale(kDropDownHeight) : at.height;
+  return RECT{at.x, at.y, at.x + at.width, at.y + height};
+}
+
+void FormWindow::Grow(int extraWidth, int extraHeight) {
+  for (const Made& m : made_) {
+    // Pages are placed over the tab control's display area (PlacePages).
+    if (m.control->kind == ControlKind::kPage) continue;
+    const RECT r = PlaceOf(*m.control, extraWidth, extraHeight);
+    SetWindowPos(m.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  }
+  PlacePages();
+  // Group frames and the gaps between controls are drawn by their parents.
+  RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 HWND FormWindow::MakeControl(const FormControl& c, int id) {
   const WindowKind kind = KindOf(c);
-  FormRect at = PlaceOnPage(c);
   // Pages are placed once the tab control has its tabs (PlacePages).
-  at = {Scale(at.x), Scale(at.y), Scale(at.width), Scale(at.height)};
-  const bool combo = c.kind == ControlKind::kCombo || c.kind == ControlKind::kEditableCombo;
-  const int height = combo ? at.height + Scale(kDropDownHeight) : at.height;
+  const RECT r = PlaceOf(c, 0, 0);
+  const FormRect at{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  const bool combo = IsCombo(c);
+  const int height = at.height;
   DWORD style = WS_CHILD | kind.style;
   if (c.visible && c.kind != ControlKind::kPage) style |= WS_VISIBLE;
   if (!c.enabled) style |= WS_DISABLED;
@@ -175,7 +203,8 @@ HWND FormWindow::MakeControl(const FormControl& c, int id) {
     case ControlKind::kCombo:
     case ControlKind::kEditableCombo:
       // The closed box as tall as the form draws it.
-      SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), at.height - Scale(6));
+      SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                   Scale(c.at.height) - Scale(6));
       for (const std::string& item : c.items) {
         SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16FromUtf8(item).c_str()));
       }

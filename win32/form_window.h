@@ -52,6 +52,10 @@ class FormWindow {
   std::vector<std::string> ComboItems(std::string_view name) const;
   void SetComboItems(std::string_view name, const std::vector<std::string>& items);
 
+  // Places every control for a client area `extraWidth` x `extraHeight`
+  // pixels larger than designed (form/form_growth.h); 0 x 0 is the design.
+  void Grow(int extraWidth, int extraHeight);
+
   // The page control: the page whose tab is chosen is shown.
   void ShowChosenPage();
   void ChoosePage(std::string_view pageName);
@@ -69,6 +73,9 @@ class FormWindow {
     int id;
   };
   HWND MakeControl(const FormControl& control, int id);
+  // Its place in its parent window for the window grown by extra pixels,
+  // and how tall its window is (a drop-down list's includes its list).
+  RECT PlaceOf(const FormControl& control, int extraWidth, int extraHeight) const;
   HWND ParentOf(const FormControl& control) const;
   void PlacePages();
   void AddHint(HWND control, const std::string& hint);

@@ -20,6 +20,13 @@ namespace zq37 {
 
 namespace {
 
+// The buttons that only work with a connected watch: disabled until Connect
+// has found one, and again once it is gone.
+constexpr std::array<const char*, 9> kWatchButtons = {
+    "Button_Power_Off",       "Button_downloadlog",         "Button_clearlog",
+    "Button_Read_Config",     "Button_Set_language",        "Button_Factory_Reset",
+    "Button_update_username_bin", "Button_TOP10_Read",      "Button_TOP10_Clear"};
+
 // The settings boxes in the order of SettingsBox.
 constexpr std::array<const char*, kSettingsBoxCount> kSettingsBoxes = {
     "ComboBox_LOG",       "ComboBox_MIN_SPEED", "ComboBox_UNIT",       "ComboBox_utc_offset",
@@ -55,6 +62,7 @@ void MainWindow::FormCreate() {
     form_->Show(name, false);
   }
   form_->Show("Button_Power_Off", true);
+  for (const char* name : kWatchButtons) form_->Enable(name, false);
   EnableLongSettingsBoxes();
 }
 
@@ -111,16 +119,20 @@ void MainWindow::ToggleConnection() {
   request.portText = form_->Text("ComboBox_COM");
   request.baudIndex = form_->ComboIndex("ComboBox_COM_Baud");
   request.workingDirectory = CurrentFolder();
+  // The line beside Common Commands says what runs while the watch is read
+  // (its steps go to the memo as they end).
+  const bool connecting = connection.linkConnected != 1;
+  form_->SetText("Label_busy", connecting ? "Connecting to the watch..." : "Disconnecting...");
+  form_->Show("Label_busy", true);
   ConnectToggle(request, *this);
+  form_->Show("Label_busy", false);
 
   EnableLongSettingsBoxes();
   if (connection.linkConnected == 1) {
     form_->SetText("BitBtn_connect", "Disconnect");
     form_->Enable("ComboBox_COM", false);
     form_->Enable("ComboBox_COM_Baud", false);
-    for (const char* name : {"Button_Power_Off", "Button_clearlog", "Button_Factory_Reset"}) {
-      form_->Enable(name, true);
-    }
+    for (const char* name : kWatchButtons) form_->Enable(name, true);
   } else {
     ShowDisconnectedControls();
   }
@@ -136,14 +148,16 @@ void MainWindow::ShowDisconnectedControls() {
   form_->Enable("ComboBox_COM", true);
   form_->Enable("BitBtn_connect", true);
   form_->Focus("BitBtn_connect");
-  form_->Enable("Button_Power_Off", false);
-  form_->Enable("Button_clearlog", false);
+  for (const char* name : kWatchButtons) form_->Enable(name, false);
 }
 
 void MainWindow::DeviceOperationEnded() {
   if (!ReleaseGoneWatch()) return;
   SetBusyCursor(false);
   ShowDisconnectedControls();
+  // One box for an operation whose watch went away: its own failure box, or
+  // this one when it showed none.
+  if (boxesShown_ == boxesAtOperationStart_) ShowMessage(kWatchGoneMessage);
 }
 
 void MainWindow::Button_Power_OffClick() {
@@ -168,6 +182,7 @@ void MainWindow::FinishExit() {
   if (activePort != nullptr) BitBtn_connectClick();
   SleepPumping(200);
   SavePortSettings(settings_, connection);
+  SaveWindowSizeIfChanged();
   exiting_ = true;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "device/version.h"
+#include "link/com_port.h"
 #include "link/win32_text.h"
 #include "win32/operation_guards.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr const wchar_t* kWindowClass = L"ZQ37UtilWindow";
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT kTimerIntervalMs = 1000;
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
 
 // Lines in the memo end in CR LF; the core's lines may hold LF alone.
 std::wstring MemoText(std::string_view line) {
@@ -61,20 +62,21 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  RECT frame{0, 0, MulDiv(kFormClientWidth, dpi, 96), MulDiv(kFormClientHeight, dpi, 96)};
-  AdjustWindowRect(&frame, kWindowStyle, FALSE);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
+  dpi_ = dpi;
+  const SIZE client = ClientSizeAtStart();
+  const SIZE framed = FramedSize(client.cx, client.cy);
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   // Centred on the screen at start.
-  const int x = std::max<int>(work.left, (work.left + work.right - width) / 2);
-  const int y = std::max<int>(work.top, (work.top + work.bottom - height) / 2);
-  hwnd_ =
-      CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Utf16FromUtf8(kApplicationTitle).c_str(),
-                      kWindowStyle, x, y, width, height, nullptr, nullptr, instance, this);
+  const int x = std::max<int>(work.left, (work.left + work.right - framed.cx) / 2);
+  const int y = std::max<int>(work.top, (work.top + work.bottom - framed.cy) / 2);
+  hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass,
+                          Utf16FromUtf8(kApplicationTitle).c_str(), kMainWindowStyle, x, y, framed.cx,
+                          framed.cy, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) return false;
   form_ = std::make_unique<FormWindow>(hwnd_, instance);
+  sizeAtStart_ = KeptSize();
+  LayOutForClientSize();
   pointList_ = std::make_unique<PointList>((*form_)["StringGrid1"], pointTable, dpi);
   SetWindowSubclass((*form_)["Memo_MP"], MemoProc, 0,
                     reinterpret_cast<DWORD_PTR>(static_cast<Ui*>(this)));
@@ -126,6 +128,16 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_TIMER:
       if (w == kTimer1) Timer1Timer();
       return 0;
+    case WM_SIZE:
+      if (w != SIZE_MINIMIZED) LayOutForClientSize();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      // The designed size is the smallest.
+      const SIZE smallest = FramedSize(DesignedClientWidth(), DesignedClientHeight());
+      auto* limits = reinterpret_cast<MINMAXINFO*>(l);
+      limits->ptMinTrackSize = POINT{smallest.cx, smallest.cy};
+      return 0;
+    }
     case WM_DEVICECHANGE:
       // A port came or went: the timer rescans.
       rescanRequested_ = true;
@@ -240,6 +252,16 @@ void MainWindow::AppendMemoLine(std::string_view line) {
 }
 
 void MainWindow::ShowMessage(std::string_view text) {
+  // The boxes that say no watch is connected keep their words; the memo
+  // says what to do about it.
+  for (const char* noPort : {"Com port error!", "Com Port Error!", "Com port not open Error!",
+                             " Com port not open Error!"}) {
+    if (text == noPort) {
+      AppendMemoLine("No watch is connected: plug it in, choose its port and press Connect.");
+      break;
+    }
+  }
+  ++boxesShown_;
   MessageBoxW(hwnd_, Utf16FromUtf8(text).c_str(), Utf16FromUtf8(kApplicationTitle).c_str(), MB_OK);
 }
 

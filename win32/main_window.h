@@ -27,6 +27,11 @@
 
 namespace zq37 {
 
+// A window that can grow and be maximised; the designed size is its smallest.
+inline constexpr DWORD kMainWindowStyle = WS_OVERLAPPEDWINDOW;
+// The frame around a client area of this size, as the window draws it.
+SIZE FramedSize(int clientWidth, int clientHeight);
+
 class MainWindow : public Ui, public ConnectionView {
  public:
   explicit MainWindow(SettingsStore& settings);
@@ -113,8 +118,20 @@ class MainWindow : public Ui, public ConnectionView {
   std::string ChooseSbpFile();
   void ShowGaugeValue();
 
+  // --- its size (window_size.cpp) ---
+  int DesignedClientWidth() const;
+  int DesignedClientHeight() const;
+  // The kept size (or the designed one) fitted to the screen.
+  SIZE ClientSizeAtStart() const;
+  // The client size to keep, at 96 dpi: a maximised window's normal size.
+  SIZE KeptSize() const;
+  void LayOutForClientSize();
+  void SaveWindowSizeIfChanged();
+
   SettingsStore& settings_;
   HWND hwnd_ = nullptr;
+  int dpi_ = 96;
+  SIZE sizeAtStart_{0, 0};
   std::unique_ptr<FormWindow> form_;
   std::unique_ptr<PointList> pointList_;
   std::string mapBaseAddress_;
@@ -125,6 +142,8 @@ class MainWindow : public Ui, public ConnectionView {
   uint32_t gaugeValue_ = 0;
   int gaugeShown_ = -1;
   int deviceBusy_ = 0;
+  int boxesShown_ = 0;
+  int boxesAtOperationStart_ = 0;
   TransferKind transfer_ = TransferKind::kNone;
   bool exitRequested_ = false;
   bool exiting_ = false;

@@ -15,7 +15,9 @@ namespace zq37 {
 // While one lives, the window runs an operation on the watch.
 class MainWindow::DeviceOperation {
  public:
-  explicit DeviceOperation(MainWindow& window) : window_(window) { ++window_.deviceBusy_; }
+  explicit DeviceOperation(MainWindow& window) : window_(window) {
+    if (window_.deviceBusy_++ == 0) window_.boxesAtOperationStart_ = window_.boxesShown_;
+  }
   ~DeviceOperation() {
     if (window_.deviceBusy_ == 1) window_.DeviceOperationEnded();
     if (--window_.deviceBusy_ == 0 && window_.exitRequested_) {

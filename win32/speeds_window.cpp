@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
@@ -68,12 +69,18 @@ bool SpeedsWindow::Open(analysis::SpeedAnalysis analysis, const std::string& pat
   if (!registered) return false;
   auto* window = new SpeedsWindow(std::move(analysis));
   HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  window->dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  HWND hwnd =
-      CreateWindowExW(0, kSpeedsClass, Utf16FromUtf8("Speeds - " + path).c_str(),
-                      WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, MulDiv(1000, dpi, 96),
-                      MulDiv(720, dpi, 96), owner, nullptr, instance, window);
+  // 1000 x 720 at 96 dpi, scaled, but never beyond the screen's work area:
+  // at 144 dpi on a small screen that size would put the buttons off it.
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = std::min<int>(window->Scale(1000), work.right - work.left);
+  const int height = std::min<int>(window->Scale(720), work.bottom - work.top);
+  HWND hwnd = CreateWindowExW(0, kSpeedsClass, Utf16FromUtf8("Speeds - " + path).c_str(),
+                              WS_OVERLAPPEDWINDOW, work.left + (work.right - work.left - width) / 2,
+                              work.top + (work.bottom - work.top - height) / 2, width, height,
+                              owner, nullptr, instance, window);
   if (hwnd == nullptr) {
     delete window;
     return false;
@@ -171,7 +178,7 @@ void SpeedsWindow::FillTable() {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = c > 0 && c != 3 && c != 4 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.cx = widths[c];
+    column.cx = Scale(widths[c]);
     column.pszText = text.data();
     SendMessageW(table_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
@@ -205,6 +212,22 @@ void SpeedsWindow::FillTable() {
     if (marked) markers.push_back({w.startMs, w.endMs, w.speed, ResultColour(key)});
   }
   plot_.SetMarkers(std::move(markers));
+  // Each column as wide as its widest text (or its heading) in this
+  // screen's font, never narrower than designed: nothing is cut.
+  for (int c = 0; c < 6; ++c) {
+    const int designed = Scale(widths[c]);
+    SendMessageW(table_, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
+    const auto fitted = static_cast<int>(SendMessageW(table_, LVM_GETCOLUMNWIDTH, c, 0));
+    if (fitted < designed) SendMessageW(table_, LVM_SETCOLUMNWIDTH, c, designed);
+  }
+}
+
+int SpeedsWindow::TableWidthNeeded() const {
+  int width = GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE);
+  for (int c = 0; c < 6; ++c) {
+    width += static_cast<int>(SendMessageW(table_, LVM_GETCOLUMNWIDTH, c, 0));
+  }
+  return width;
 }
 
 LRESULT SpeedsWindow::ColourResultNames(NMLVCUSTOMDRAW* draw) {
@@ -227,11 +250,14 @@ LRESULT SpeedsWindow::ColourResultNames(NMLVCUSTOMDRAW* draw) {
 void SpeedsWindow::Layout() {
   RECT client;
   GetClientRect(hwnd_, &client);
-  const int gap = 6, buttonW = 90, buttonH = 28;
+  const int gap = Scale(6), buttonW = Scale(90), buttonH = Scale(28);
   const int w = client.right, h = client.bottom;
-  const int bottomH = 44;
+  const int bottomH = Scale(44);
   const int topH = (h - bottomH - 3 * gap) * 45 / 100;
-  const int tableW = (w - 3 * gap) * 68 / 100;
+  // The table shows its columns whole where the window has room; the track
+  // beside it keeps at least a little.
+  const int tableW = std::min(std::max((w - 3 * gap) * 68 / 100, TableWidthNeeded()),
+                              w - 3 * gap - Scale(160));
   MoveWindow(table_, gap, gap, tableW, topH, TRUE);
   MoveWindow(trackView_, 2 * gap + tableW, gap, w - 3 * gap - tableW, topH, TRUE);
   const int plotTop = 2 * gap + topH;

@@ -57,6 +57,11 @@ class SpeedsWindow {
   HWND showAll_ = nullptr;
   HWND rules_ = nullptr;
   HFONT font_ = nullptr;
+  int dpi_ = 96;
+  // Pixels at this screen's resolution for a length at 96 dpi.
+  int Scale(int length) const { return MulDiv(length, dpi_, 96); }
+  // The width the table's columns take, with room for its scroll bar.
+  int TableWidthNeeded() const;
 };
 
 }  // namespace zq37

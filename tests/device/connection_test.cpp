@@ -2,6 +2,8 @@
 // the virtual clock.
 #include "device/connection.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -169,6 +171,27 @@ TEST_F(ConnectionTest, FailedStatusQueryDisconnectsWithABox) {
                           "Logger Status Query Error:Time Out!", "Device disconnected."));
   EXPECT_THAT(link->ui.messages, ElementsAre("Failed to query configuration"));
   EXPECT_EQ(connection.linkConnected, 0);
+}
+
+TEST_F(ConnectionTest, AWatchLostWhileConnectingEndsInOneBoxThatSaysSo) {
+  // Gone after the firmware version (the settings read finds no watch), after
+  // the settings (the status query), and during the GPS version: whatever
+  // step it was, one box, the reason once in the memo, and disconnected.
+  for (const uint32_t answers : {3u, 4u, 6u}) {
+    SCOPED_TRACE(answers);
+    sim::WatchConfig config;
+    config.firmwareVersion = "V1.52G";
+    config.faults.vanishAfter = answers;
+    Connect(config);
+    EXPECT_THAT(link->ui.messages, ElementsAre(kWatchGoneMessage));
+    EXPECT_EQ(std::count(link->ui.memoLines.begin(), link->ui.memoLines.end(), kWatchGoneLine),
+              1);
+    EXPECT_EQ(connection.linkConnected, 0);
+    EXPECT_EQ(activePort, nullptr);
+    TearDown();
+    link.reset();  // before the next one is made: it leaves the platform as it found it
+    SetUp();
+  }
 }
 
 TEST_F(ConnectionTest, FirmwareWithGReadsTheLongSettingsAgain) {

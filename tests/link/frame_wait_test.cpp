@@ -53,10 +53,17 @@ TEST(AwaitResponse, GivesUpAfterTheFirstPollAndWaitCountEmptyPolls) {
   EXPECT_GE(link.clock.NowMs() - again, 200u);
 }
 
-TEST(AwaitResponse, PumpsMessagesInTheFirstPollAndAfterEveryTwoHundredEmptyPolls) {
+TEST(AwaitResponse, PumpsMessagesInTheFirstPollAndEveryTwoHundredMillisecondsOfSilence) {
   test::ScriptedLink link;
   AwaitResponse(activePort, 2, 1000);
   EXPECT_EQ(link.ui.pumps, 1 + 5);
+  // Where a 1-ms read takes 15 ms, the window is still served about every
+  // 200 ms of the 6-s wait (at the first empty poll after them), not every
+  // 200 reads (3 s).
+  link.script->readMicros = 15000;
+  link.ui.pumps = 0;
+  AwaitResponse(activePort, 2, 400);
+  EXPECT_GE(link.ui.pumps, 6000 / 250);
 }
 
 struct ChunkCase {

@@ -93,7 +93,9 @@ TEST(SimulatedLink, ACorruptAnswerIsCountedAndNeverAccepted) {
   EXPECT_EQ(LinkStats.Ecks, 1);
 }
 
-TEST(SimulatedLink, AnUnpluggedWatchEndsTheWaitAtItsTimeOut) {
+TEST(SimulatedLink, AnUnpluggedWatchEndsTheWaitAtOnce) {
+  // Nothing more can come from a watch that is gone: the wait ends after its
+  // first poll, not after its 500 polls.
   sim::WatchConfig config;
   config.faults.vanishAfter = 1;
   test::SimulatedLink link(config);
@@ -103,8 +105,7 @@ TEST(SimulatedLink, AnUnpluggedWatchEndsTheWaitAtItsTimeOut) {
   SendCommand(activePort, kMsgSync);
   EXPECT_EQ(AwaitResponse(activePort, kMsgAck, 500), 1);
   EXPECT_TRUE(activePort->farSideGone);
-  EXPECT_GE(link.NowMs() - t0, 600u);
-  EXPECT_LE(link.NowMs() - t0, 700u);
+  EXPECT_LE(link.NowMs() - t0, 110u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+#include "link/com_port.h"
 #include "link/message_ids.h"
 #include "logdata/log_area.h"
 #include "logdata/point_table.h"
@@ -224,16 +226,19 @@ TEST_F(LogDownloadTest, NoiseFalseStartsAndABadChecksumAreCountedAndTheFileIsExa
 
 TEST_F(LogDownloadTest, BlockNeverAnsweredFailsAndKeepsTheOldFileAndThePartialOne) {
   // The watch answers the log area and the first block, then stalls (table
-  // row 1) or is unplugged (row 2). Either way four retries, the failure
-  // lines, the old file whole, the received block kept apart, no erase.
+  // row 1) or is unplugged (row 2). A silent watch is asked four times; one
+  // that is gone is not asked again, and says so before the box. Either way
+  // the failure lines, the old file whole, the received block kept apart, no
+  // erase.
   struct Case {
     const char* name;
     sim::SimFaults faults;
+    int retries;
   };
   sim::SimFaults stall, vanish;
   stall.stallAfter = 2;
   vanish.vanishAfter = 2;
-  for (const Case& k : {Case{"stall", stall}, Case{"vanish", vanish}}) {
+  for (const Case& k : {Case{"stall", stall, 4}, Case{"vanish", vanish, 1}}) {
     SCOPED_TRACE(k.name);
     sim::WatchConfig c;
     c.logPoints = 312;
@@ -250,8 +255,16 @@ TEST_F(LogDownloadTest, BlockNeverAnsweredFailsAndKeepsTheOldFileAndThePartialOn
     EXPECT_LT(link_->NowMs() - startMs, 5000u);
     EXPECT_EQ(std::count(Ui().memoLines.begin(), Ui().memoLines.end(),
                          "Timeout:No ack,retry..0"),
-              4);
-    EXPECT_THAT(r.summary, HasSubstr(",rty4,"));
+              k.retries);
+    EXPECT_THAT(r.summary, HasSubstr(",rty" + std::to_string(k.retries) + ","));
+    const auto gone = std::find(Ui().memoLines.begin(), Ui().memoLines.end(), kWatchGoneLine);
+    const auto failed = std::find(Ui().memoLines.begin(), Ui().memoLines.end(),
+                                  "Failed to download log data!");
+    if (k.retries == 1) {
+      EXPECT_LT(gone, failed);
+    } else {
+      EXPECT_EQ(gone, Ui().memoLines.end());
+    }
     const std::string partial = Target().string() + ".partial";
     EXPECT_THAT(Ui().memoLines,
                 Contains(partial + " keeps 8192 log bytes (256 points) after the 64-byte header. " +

@@ -25,6 +25,9 @@ struct ScriptState {
   // A purge drops the bytes that have arrived by then, as a real port's
   // driver does; off, the script plays on whatever is purged.
   bool purgeDropsArrived = false;
+  // How long a read that gets too little takes: the usual millisecond, or
+  // more, as a system whose timer is coarse makes it.
+  uint64_t readMicros = 1000;
 };
 
 class ScriptedChannel final : public SerialChannel {
@@ -34,7 +37,7 @@ class ScriptedChannel final : public SerialChannel {
 
   int Read(uint8_t* buffer, size_t max) override {
     state_->readSizes.push_back(max);
-    const uint64_t deadline = clock_.NowMicros() + 1000;
+    const uint64_t deadline = clock_.NowMicros() + state_->readMicros;
     size_t got = 0;
     auto& q = state_->pending;
     while (got < max && !q.empty() && q.front().first <= deadline) {

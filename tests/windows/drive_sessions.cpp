@@ -12,7 +12,7 @@
 // At the window worth a picture it prints "shot NAME X Y WIDTH HEIGHT" and
 // waits for SHOT_DIR\NAME.done. Exit status 0 when every step did what it
 // should; 1 with a line that says which step failed.
-#include "tests/windows/window_driver.h"
+#include "tests/windows/driver_support.h"
 
 // After windows.h, whose types it uses.
 #include <commctrl.h>

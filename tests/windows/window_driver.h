@@ -1,6 +1,8 @@
-// What a program that drives one of our windows under wine needs: failing
-// with one line, waiting for a condition or a window, reading a message
-// box, and asking the test script for a screenshot.
+// What the drivers of zq37util.exe share: finding the window's controls by
+// the names of the form's description, clicking them as the buttons report
+// a click, waiting for the window (in polls of 100 ms, never timing it), and
+// reading message boxes. Each driver prints "FAILED: ..." and exits 1 at the
+// first step that does not do what it should.
 #pragma once
 
 #ifndef NOMINMAX
@@ -10,26 +12,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <string>
 
-namespace zq37::test {
+#include "win32/control_ids.h"
+
+namespace driver {
 
 inline std::wstring Wide(const std::string& utf8) {
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    nullptr, 0);
   std::wstring wide(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
 }
 
-inline std::string Narrow(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
-                      nullptr, nullptr);
-  return utf8;
+inline bool Exists(const std::string& utf8) {
+  return GetFileAttributesW(Wide(utf8).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 [[noreturn]] inline void Fail(const std::string& what) {
@@ -38,39 +36,92 @@ inline std::string Narrow(const std::wstring& wide) {
   std::exit(1);
 }
 
-template <class Condition>
-bool WaitFor(int seconds, Condition condition) {
+struct Search {
+  int id;
+  HWND found;
+};
+
+inline BOOL CALLBACK MatchId(HWND hwnd, LPARAM l) {
+  auto* search = reinterpret_cast<Search*>(l);
+  if (GetDlgCtrlID(hwnd) != search->id) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+class Window {
+ public:
+  explicit Window(HWND main) : main_(main) {}
+
+  HWND Control(const char* name) const {
+    Search search{zq37::ControlId(name), nullptr};
+    EnumChildWindows(main_, MatchId, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Fail(std::string("no control ") + name + " in the window");
+    return search.found;
+  }
+  // A click as the button reports it; returns once the handler has run.
+  void Click(const char* name, UINT timeoutMs = 300000) const {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(main_, WM_COMMAND, MAKEWPARAM(zq37::ControlId(name), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(Control(name)), SMTO_NORMAL, timeoutMs,
+                             &result)) {
+      Fail(std::string(name) + " did not return within " + std::to_string(timeoutMs) + " ms");
+    }
+  }
+  // A click whose handler waits for the user (a dialog): returns at once.
+  void ClickLater(const char* name) const {
+    PostMessageW(main_, WM_COMMAND, MAKEWPARAM(zq37::ControlId(name), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Control(name)));
+  }
+  std::string Text(HWND hwnd) const {
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    return std::string(text.begin(), text.end());  // the texts checked are ASCII
+  }
+  std::string Text(const char* name) const { return Text(Control(name)); }
+  void SetText(const char* name, const std::string& text) const {
+    SendMessageW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  }
+  // The next page, as the Right key in the page control chooses it.
+  void NextPage() const {
+    SendMessageW(Control("PageControl"), WM_KEYDOWN, VK_RIGHT, 0);
+    Sleep(300);
+  }
+  HWND main() const { return main_; }
+
+ private:
+  HWND main_;
+};
+
+inline void Shot(const std::string& dir, const char* name) {
+  std::printf("shot %s\n", name);
+  std::fflush(stdout);
+  const std::string done = dir + "\\" + name + ".done";
+  for (int i = 0; i < 600; ++i) {
+    if (GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    Sleep(100);
+  }
+  Fail(std::string("no screenshot ") + name + " within 60 s");
+}
+
+inline HWND WaitForWindow(const wchar_t* className, HWND owner, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    for (HWND w = FindWindowW(className, nullptr); w != nullptr;
+         w = FindWindowExW(nullptr, w, className, nullptr)) {
+      if (owner == nullptr || GetWindow(w, GW_OWNER) == owner) return w;
+    }
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+inline bool WaitFor(int seconds, auto condition) {
   for (int i = 0; i < seconds * 10; ++i) {
     if (condition()) return true;
     Sleep(100);
   }
   return false;
-}
-
-// A window of the class owned by `owner` (any owner: null).
-inline HWND WaitForWindow(const wchar_t* className, HWND owner, int seconds) {
-  HWND found = nullptr;
-  WaitFor(seconds, [&] {
-    for (HWND w = FindWindowW(className, nullptr); w != nullptr;
-         w = FindWindowExW(nullptr, w, className, nullptr)) {
-      if (owner == nullptr || GetWindow(w, GW_OWNER) == owner) {
-        found = w;
-        return true;
-      }
-    }
-    return false;
-  });
-  return found;
-}
-
-// A window's text through its messages: GetWindowText would give another
-// program's edit field's caption, not what it holds.
-inline std::string WindowText(HWND hwnd) {
-  const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(wcslen(text.c_str()));
-  return Narrow(text);
 }
 
 inline BOOL CALLBACK AddStaticText(HWND hwnd, LPARAM l) {
@@ -83,29 +134,25 @@ inline BOOL CALLBACK AddStaticText(HWND hwnd, LPARAM l) {
   return TRUE;
 }
 
+// The text of a message box (its static controls), as UTF-8.
+inline std::string MessageBoxText(HWND box) {
+  std::wstring text;
+  EnumChildWindows(box, AddStaticText, reinterpret_cast<LPARAM>(&text));
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n,
+                      nullptr, nullptr);
+  return utf8;
+}
+
 // The text of a message box just found: on a busy machine the box can be
 // found before its text is in it, so this waits for the text (10 s at most).
 inline std::string BoxTextOnceShown(HWND box) {
-  std::wstring text;
-  WaitFor(10, [&] {
-    text.clear();
-    EnumChildWindows(box, AddStaticText, reinterpret_cast<LPARAM>(&text));
-    return !text.empty();
-  });
-  return Narrow(text);
+  std::string text;
+  WaitFor(10, [&] { return !(text = MessageBoxText(box)).empty(); });
+  return text;
 }
 
-// Prints "shot NAME X Y WIDTH HEIGHT" (the window's place on the screen)
-// and waits for SHOT_DIR\NAME.done: the test script takes the picture.
-inline void Shot(const std::string& dir, const char* name, HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  std::printf("shot %s %ld %ld %ld %ld\n", name, r.left, r.top, r.right - r.left, r.bottom - r.top);
-  std::fflush(stdout);
-  const std::wstring done = Wide(dir + "\\" + name + ".done");
-  if (!WaitFor(60, [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
-    Fail(std::string("no screenshot ") + name + " within 60 s");
-  }
-}
 
-}  // namespace zq37::test
+}  // namespace driver
