@@ -44,10 +44,16 @@ std::string Printf(const char* format, uint32_t address, int count) {
 MemoryBlockReader::MemoryBlockReader(int attempts, uint16_t waitCount)
     : attempts_(attempts), waitCount_(waitCount) {}
 
+bool MemoryBlockReader::Lost(const Twin& twin, uint64_t now) const {
+  // A copy is expected at least until the next block is accepted, and for
+  // twice the wait.
+  return twin.doubled && acceptedBlocks_ > twin.acceptedAt && now > twin.lostAfterUs;
+}
+
 void MemoryBlockReader::DropSpentTwins() {
   const uint64_t now = platform.clock->NowMicros();
   std::erase_if(twins_, [&](const Twin& twin) {
-    return twin.count == 0 || (twin.doubled && now > twin.lostAfterUs);
+    return twin.count == 0 || Lost(twin, now);
   });
 }
 
@@ -58,7 +64,7 @@ MemoryBlockReader::Twin* MemoryBlockReader::FindTwin(uint16_t length, const uint
   const uint64_t now = platform.clock->NowMicros();
   Twin* found = nullptr;
   for (Twin& twin : twins_) {
-    if (twin.doubled && now > twin.lostAfterUs) continue;
+    if (Lost(twin, now)) continue;
     if (twin.length != length || twin.count == 0 ||
         std::memcmp(twin.bytes.data(), bytes, twin.bytes.size()) != 0) {
       continue;
@@ -88,12 +94,13 @@ void MemoryBlockReader::AddTwin(uint16_t length, const uint8_t* bytes, uint16_t 
   // empty polls), or is lost.
   const uint64_t waitMs = uint64_t{kFirstPollMs} + waitCount_;
   const uint64_t lostAfterUs = platform.clock->NowMicros() + 2 * waitMs * 1000;
-  twins_.push_back(
-      Twin{length, std::vector<uint8_t>(bytes, bytes + known), 1, doubled, lostAfterUs});
+  twins_.push_back(Twin{length, std::vector<uint8_t>(bytes, bytes + known), 1, doubled,
+                        lostAfterUs, acceptedBlocks_});
 }
 
 void MemoryBlockReader::Accept(const std::vector<uint16_t>& asked, uint16_t length) {
   const uint8_t* payload = RxFrame + kRxPayloadOffset;
+  ++acceptedBlocks_;
   accepted_.assign(payload, payload + length);
   block_ = accepted_.data();
   blockLength_ = length;

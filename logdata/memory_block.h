@@ -10,8 +10,8 @@
 //     once a block is accepted, each other request for it leaves an answer
 //     that may still come, with a known length and the block's bytes (a
 //     "twin"); every block accepted also has one twin, for an answer sent
-//     twice, until twice the wait has passed (a later answer is taken to be
-//     lost, as for every request): a copy may come after the next block;
+//     twice, until the next block is accepted and twice the wait has passed
+//     (a later answer is taken to be lost, as for every request);
 //   - lengths: an answer of a length not asked for at this address that
 //     equals a twin is that twin, and is dropped while the wait goes on;
 //   - bytes: an answer of the asked length that equals a twin may be the twin
@@ -67,8 +67,11 @@ class MemoryBlockReader {
     std::vector<uint8_t> bytes;  // its first bytes as far as known
     uint32_t count = 0;          // how many such answers may still come
     bool doubled = false;        // kept only in case an accepted block came twice
-    uint64_t lostAfterUs = 0;    // a doubled answer's copy is not expected after this
+    uint64_t lostAfterUs = 0;    // a doubled answer's copy is not expected after this ...
+    uint32_t acceptedAt = 0;     // ... once a block after this one was accepted
   };
+
+  bool Lost(const Twin& twin, uint64_t now) const;
 
   // Forgets the twins that can no longer come.
   void DropSpentTwins();
@@ -81,6 +84,7 @@ class MemoryBlockReader {
   int attempts_;
   uint16_t waitCount_;
   std::vector<Twin> twins_;
+  uint32_t acceptedBlocks_ = 0;
   std::vector<uint8_t> accepted_;  // the bytes of the last accepted block
   const uint8_t* block_ = nullptr;
   uint16_t blockLength_ = 0;
