@@ -56,6 +56,20 @@ class BlockReaderTest : public ::testing::Test {
   static Bytes BlockOf(const MemoryBlockReader& reader) {
     return Bytes(reader.block(), reader.block() + reader.blockLength());
   }
+  // Reads the whole memory as a download does, up to `blockLength` bytes at a
+  // time, until a read stops; every block read is the memory at its address.
+  // The address reached.
+  uint32_t ReadUntilStop(MemoryBlockReader& reader, uint16_t blockLength) const {
+    const uint32_t end = kBase + static_cast<uint32_t>(watch_->memory.size());
+    uint32_t address = kBase;
+    while (address < end) {
+      const uint16_t asking = static_cast<uint16_t>(std::min<uint32_t>(blockLength, end - address));
+      if (reader.Read(address, asking, 0) != BlockRead::kBlock) break;
+      EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength())) << address;
+      address += reader.blockLength();
+    }
+    return address;
+  }
 
   test::RecordingUi ui_;
   VirtualClock clock_;
@@ -87,12 +101,13 @@ TEST_F(BlockReaderTest, LateAnswerOfTheFirstOfFiveRetriedBlocksIsStillKnownAtThe
 }
 
 TEST_F(BlockReaderTest, ACopyThatComesAfterTheNextBlockIsStillKnown) {
-  // Block 1 is answered twice, the copy 100 ms after; block 2 comes at once
-  // and block 3 is slow, so block 1's copy arrives in block 3's wait with
-  // block 3's length. Only the twin kept for twice the wait tells them apart.
+  // Block 1 is answered twice, the copy 250 ms after: block 2 is accepted
+  // before it, and block 3 is slow, so block 1's copy arrives in block 3's
+  // wait with block 3's length. Only the twin kept for twice the wait, not
+  // just until the next block, tells them apart.
   FillDistinctBlocks(3);
   using test::BlockFate;
-  watch_->fates = {BlockFate{.copies = 2, .copyAfterMs = 100}, BlockFate{},
+  watch_->fates = {BlockFate{.copies = 2, .copyAfterMs = 250}, BlockFate{},
                    BlockFate{.delayMs = 200}};
   MemoryBlockReader reader(4, kWaitPolls);
   for (uint32_t block = 0; block < 3; ++block) {
@@ -121,13 +136,7 @@ TEST_F(BlockReaderTest, ABlockThatCannotBeToldFromATwinIsLeftUnreadNotReadWrong)
       BlockFate{.delayMs = 27, .afterRequest = 9}, BlockFate{.copies = 2, .copyAfterMs = 126},
       BlockFate{.copies = 2, .copyAfterMs = 126}, BlockFate{.delayMs = 1, .afterRequest = 5}};
   MemoryBlockReader reader(4, 100);
-  const uint32_t end = kBase + static_cast<uint32_t>(watch_->memory.size());
-  uint32_t address = kBase;
-  while (address < end && reader.Read(address, 64, 0) == BlockRead::kBlock) {
-    EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength())) << address;
-    address += reader.blockLength();
-  }
-  EXPECT_GE(address, kBase + 96);
+  EXPECT_GE(ReadUntilStop(reader, 64), kBase + 96);
 }
 
 TEST_F(BlockReaderTest, ACopyReadAfterOtherAnswersIsStillKnown) {
@@ -150,13 +159,7 @@ TEST_F(BlockReaderTest, ACopyReadAfterOtherAnswersIsStillKnown) {
   MemoryBlockReader reader(4, 100);
   // Without a telling length a block may go unread; one that is read is
   // the memory at its address.
-  uint32_t read = 0;
-  for (uint32_t address = kBase; address < kBase + 6 * 32; address += 32, ++read) {
-    SCOPED_TRACE(address);
-    if (reader.Read(address, 32, 0) != BlockRead::kBlock) break;
-    EXPECT_EQ(BlockOf(reader), Memory(address, 32));
-  }
-  EXPECT_GE(read, 4u);
+  EXPECT_GE(ReadUntilStop(reader, 32), kBase + 4 * 32);
 }
 
 TEST_F(BlockReaderTest, ACopyIsCountedAgainstItsOwnTwinNotAHeldBackAnswers) {
@@ -177,15 +180,7 @@ TEST_F(BlockReaderTest, ACopyIsCountedAgainstItsOwnTwinNotAHeldBackAnswers) {
                    BlockFate{.delayMs = 510},
                    BlockFate{.delayMs = 5, .afterRequest = 11}};
   MemoryBlockReader reader(4, 100);
-  const uint32_t end = kBase + static_cast<uint32_t>(watch_->memory.size());
-  uint32_t address = kBase;
-  while (address < end) {
-    const uint16_t asking = static_cast<uint16_t>(std::min<uint32_t>(1024, end - address));
-    if (reader.Read(address, asking, 0) != BlockRead::kBlock) break;
-    EXPECT_EQ(BlockOf(reader), Memory(address, reader.blockLength())) << address;
-    address += reader.blockLength();
-  }
-  EXPECT_EQ(address, end);
+  EXPECT_EQ(ReadUntilStop(reader, 1024), kBase + watch_->memory.size());
 }
 
 TEST_F(BlockReaderTest, SixtyFourAnswersThatAreNotItsOwnStopTheBlock) {
