@@ -6,12 +6,17 @@
 //     to NEW_WIDTH x NEW_HEIGHT (the table and the memo take the room, Connect
 //     keeps to the right edge), maximised and restored, and closed with Exit
 //     (which keeps the new size). Prints "shot grown" on the way.
-//   drive_window_faults.exe unplug-download PORT FILE MARKER cancel|wait
+//   drive_window_faults.exe silent-cancel PORT FILE
+//     Connects and starts a download from a watch that stops answering after
+//     its second block; once the window has waited for the third block's
+//     answer and asks again, Cancel is pressed half a second later. It must
+//     take at once and end the download as cancelled, with no box and the
+//     partial file kept.
+//   drive_window_faults.exe unplug-download PORT FILE MARKER
 //     Connects, starts a download, and once MARKER exists (the script makes
-//     it when the simulated watch is unplugged) either presses Cancel half a
-//     second later, which must take at once and end the download as
-//     cancelled with no box, or waits: one box, "Download failed!", with the
-//     reason already in the memo, and the window back at "Connect".
+//     it when the simulated watch is unplugged) waits: one box, "Download
+//     failed!", with the reason already in the memo, and the window back at
+//     "Connect".
 //   drive_window_faults.exe unplug-connect PORT
 //     The watch goes away while Connect reads it: the window answers all
 //     along, one box says the watch stopped answering, and the window is
@@ -140,10 +145,8 @@ int Size(HWND main, const Window& w, int argc, char** argv) {
   return 0;
 }
 
-int UnplugDownload(HWND main, const Window& w, int argc, char** argv) {
-  if (argc != 6) return 2;
-  const std::string port = argv[2], file = argv[3], marker = argv[4];
-  const bool cancel = std::string(argv[5]) == "cancel";
+// Connects and starts a download into FILE; returns once its gauge moves.
+void StartDownload(const Window& w, const std::string& port, const std::string& file) {
   Connect(w, port);
   w.SetText("Edit_Filename", file);
   w.ClickLater("Button_downloadlog");
@@ -151,42 +154,65 @@ int UnplugDownload(HWND main, const Window& w, int argc, char** argv) {
   if (!WaitFor(30, [&] { return SendMessageW(gauge, PBM_GETPOS, 0, 0) > 0; })) {
     Fail("the download's gauge did not move");
   }
-  if (!WaitFor(60, [&] { return Exists(marker); })) Fail("the watch was never unplugged");
-  std::printf("the watch is unplugged\n");
-  if (cancel) {
-    Sleep(500);
-    // The click returns once its handler has run: at once, with the window
-    // answering, although the watch does not.
-    w.Click("Button_Cancel", 3000);
-    HWND cancelButton = w.Control("Button_Cancel");
-    if (!WaitFor(20, [&] { return !IsWindowVisible(cancelButton); })) {
-      Fail("the cancelled download went on");
-    }
-    if (HWND box = WaitForWindow(L"#32770", main, 2); box != nullptr) {
-      Fail("a cancelled download showed a box: " + BoxTextOnceShown(box));
-    }
-    const std::string memo = w.Text("Memo_MP");
-    if (memo.find("Download cancelled.") == std::string::npos) Fail("no line says cancelled");
-    if (!Exists(file + ".partial")) Fail("no " + file + ".partial kept");
-    std::printf("Cancel half a second after the unplug stopped the download\n");
-  } else {
-    for (int probe = 0; probe < 10; ++probe) {
-      if (WaitForWindow(L"#32770", main, 1) != nullptr) break;
-      ExpectAnswering(main, "while the unplugged download failed");
-    }
-    const std::string box = OnlyBox(main, 60);
-    if (box != "Download failed!") Fail("the failure box says: " + box);
-    const std::string memo = w.Text("Memo_MP");
-    const size_t reason = memo.find(kGoneLine);
-    if (reason == std::string::npos || reason > memo.find("Failed to download log data!")) {
-      Fail("the reason is not in the memo before the box:\n" + memo);
-    }
-    if (memo.find(kGoneLine, reason + 1) != std::string::npos) Fail("the reason is said twice");
-    ExpectDisconnected(w);
-    std::printf("one box, \"%s\", after the memo said why\n", box.c_str());
-  }
+}
+
+void ExitWindow(HWND main, const Window& w) {
   w.ClickLater("BitBtn_Exit");
   if (!WaitFor(30, [&] { return !IsWindow(main); })) Fail("Exit left the window open");
+}
+
+// Cancel is tested on a watch that has gone silent rather than on an
+// unplugged one: a pulled pseudo-terminal is sometimes seen by wine at once,
+// and then the download has rightly ended with its reason before any Cancel
+// could be pressed. A silent watch keeps the window waiting for certain.
+int SilentCancel(HWND main, const Window& w, int argc, char** argv) {
+  if (argc != 4) return 2;
+  const std::string port = argv[2], file = argv[3];
+  StartDownload(w, port, file);
+  if (!WaitFor(60, [&] { return w.Text("Memo_MP").find("Timeout:No ack") != std::string::npos; })) {
+    Fail("the window never waited for the silent watch");
+  }
+  std::printf("the watch went silent and the window asks again\n");
+  Sleep(500);
+  // The click returns once its handler has run: at once, with the window
+  // answering, although the watch does not.
+  w.Click("Button_Cancel", 3000);
+  HWND cancelButton = w.Control("Button_Cancel");
+  if (!WaitFor(20, [&] { return !IsWindowVisible(cancelButton); })) {
+    Fail("the cancelled download went on:\n" + w.Text("Memo_MP"));
+  }
+  if (HWND box = WaitForWindow(L"#32770", main, 2); box != nullptr) {
+    Fail("a cancelled download showed a box: " + BoxTextOnceShown(box));
+  }
+  const std::string memo = w.Text("Memo_MP");
+  if (memo.find("Download cancelled.") == std::string::npos) Fail("no line says cancelled");
+  if (!Exists(file + ".partial")) Fail("no " + file + ".partial kept");
+  std::printf("Cancel half a second later stopped the download\n");
+  ExitWindow(main, w);
+  return 0;
+}
+
+int UnplugDownload(HWND main, const Window& w, int argc, char** argv) {
+  if (argc != 5) return 2;
+  const std::string port = argv[2], file = argv[3], marker = argv[4];
+  StartDownload(w, port, file);
+  if (!WaitFor(60, [&] { return Exists(marker); })) Fail("the watch was never unplugged");
+  std::printf("the watch is unplugged\n");
+  for (int probe = 0; probe < 10; ++probe) {
+    if (WaitForWindow(L"#32770", main, 1) != nullptr) break;
+    ExpectAnswering(main, "while the unplugged download failed");
+  }
+  const std::string box = OnlyBox(main, 60);
+  if (box != "Download failed!") Fail("the failure box says: " + box);
+  const std::string memo = w.Text("Memo_MP");
+  const size_t reason = memo.find(kGoneLine);
+  if (reason == std::string::npos || reason > memo.find("Failed to download log data!")) {
+    Fail("the reason is not in the memo before the box:\n" + memo);
+  }
+  if (memo.find(kGoneLine, reason + 1) != std::string::npos) Fail("the reason is said twice");
+  ExpectDisconnected(w);
+  std::printf("one box, \"%s\", after the memo said why\n", box.c_str());
+  ExitWindow(main, w);
   return 0;
 }
 
@@ -221,6 +247,7 @@ int main(int argc, char** argv) {
   Sleep(500);
   int status = 2;
   if (mode == "size") status = Size(main, w, argc, argv);
+  if (mode == "silent-cancel") status = SilentCancel(main, w, argc, argv);
   if (mode == "unplug-download") status = UnplugDownload(main, w, argc, argv);
   if (mode == "unplug-connect") status = UnplugConnect(main, w, argc, argv);
   if (status == 2) std::fprintf(stderr, "usage: see the head of drive_window_faults.cpp\n");

@@ -3,8 +3,9 @@
 # drive_window_faults.exe through four cases, each with a fresh window:
 #   1. the size kept in the registry is the size it starts at; grown,
 #      maximised and restored, it keeps the new size at Exit;
-#   2. zq37-sim unplugged during a download, Cancel half a second later;
-#   3. the same without Cancel: one box, the reason before it;
+#   2. zq37-sim silent during a download, Cancel half a second into the
+#      window's asking again;
+#   3. zq37-sim unplugged during a download: one box, the reason before it;
 #   4. zq37-sim unplugged while Connect reads it: one box.
 # A screenshot of the grown window is kept in WORK_DIR/shots.
 #
@@ -118,13 +119,13 @@ kept=$(wine_shown reg query "$key" 2>/dev/null | tr -d '\r' | awk '$1 == "WIDTH"
   fail "the registry keeps \"$kept\", not the grown 900 x 760"
 echo "kept: $kept"
 
-# The connect takes 8 answers; the log area 1; the watch goes after 2 blocks.
-start_watch --vanish-after 11
-run_case cancel unplug-download COM5 "$(windows_path "$work/cancelled.sbp")" \
-  "$(windows_path "$work/unplugged")" cancel
+# The connect takes 8 answers; the log area 1; the watch goes silent, or
+# goes, after 2 blocks.
+start_watch --stall-after 11
+run_case cancel silent-cancel COM5 "$(windows_path "$work/cancelled.sbp")"
 start_watch --vanish-after 11
 run_case failed unplug-download COM5 "$(windows_path "$work/failed.sbp")" \
-  "$(windows_path "$work/unplugged")" wait
+  "$(windows_path "$work/unplugged")"
 # Gone after the firmware version: the settings read finds no watch.
 start_watch --vanish-after 3
 run_case connect unplug-connect COM5
