@@ -178,14 +178,23 @@ HWND OpenSessions(HWND main) {
   PostMessageW(main, WM_COMMAND, MAKEWPARAM(zq37::ControlId("Button_Sessions"), BN_CLICKED), 0);
   HWND window = WaitForWindow(L"ZQ37Sessions", main, 30);
   if (window == nullptr) Fail("\"Sessions\" opened no window");
+  // Found as soon as it is made: its controls are there once it is shown.
+  if (!WaitFor(30, [&] { return IsWindowVisible(window); })) Fail("\"Sessions\" stays hidden");
   return window;
 }
 
+// The row of the session that starts then, once the table shows it (it is
+// filled again after every change).
 int RowStarting(const RemoteListView& table, const std::string& start) {
-  for (int row = 0; row < table.Rows(); ++row) {
-    if (table.Cell(row, kStart) == start) return row;
-  }
-  Fail("no session starts at " + start);
+  int found = -1;
+  WaitFor(10, [&] {
+    for (int row = 0; row < table.Rows(); ++row) {
+      if (table.Cell(row, kStart) == start) found = row;
+    }
+    return found >= 0;
+  });
+  if (found < 0) Fail("no session starts at " + start);
+  return found;
 }
 
 void ChooseYear(HWND window, HWND box, int index) {
@@ -290,13 +299,17 @@ int main(int argc, char** argv) {
   // Export CSV...: the rows shown, the note among them.
   Press(window, L"Export CSV...");
   AnswerFileDialog(window, csv);
-  std::ifstream in(fs::path(Wide(csv)));
-  const std::string exported{std::istreambuf_iterator<char>(in), {}};
-  const auto lines = std::count(exported.begin(), exported.end(), '\n');
-  if (lines != 3 || exported.find(kNoteText) == std::string::npos) {
-    Fail("the CSV export holds:\n" + exported);
-  }
-  std::printf("CSV export: %ld lines with the note\n", static_cast<long>(lines));
+  // The file is written once the dialog has closed: it is read until it is there.
+  std::string exported;
+  long lines = 0;
+  const bool written = WaitFor(10, [&] {
+    std::ifstream in(fs::path(Wide(csv)));
+    exported.assign(std::istreambuf_iterator<char>(in), {});
+    lines = static_cast<long>(std::count(exported.begin(), exported.end(), '\n'));
+    return lines == 3 && exported.find(kNoteText) != std::string::npos;
+  });
+  if (!written) Fail("the CSV export holds:\n" + exported);
+  std::printf("CSV export: %ld lines with the note\n", lines);
 
   // The second half of the longest sail (18.5 kn) left out in its Speeds
   // window: its 2 s in the table becomes the first half's 18 kn.

@@ -19,9 +19,12 @@ namespace fs = std::filesystem;
 // pixels of its client area.
 constexpr int kPlotLeft = 44, kPlotRight = 10;
 
+// The window is found as soon as it is made, before its controls are: it
+// is taken once it is shown.
 HWND SpeedsOf(HWND owner) {
   HWND speeds = WaitForWindow(L"ZQ37Speeds", owner, 30);
   if (speeds == nullptr) Fail("no Speeds window came");
+  if (!WaitFor(30, [&] { return IsWindowVisible(speeds); })) Fail("the Speeds window stays hidden");
   return speeds;
 }
 
@@ -202,16 +205,20 @@ void DriveSessionsOfAFile(HWND main, const std::string& folder, const std::strin
     int id;
     HWND found;
   } search{ControlId("Edit_Filename"), nullptr};
-  EnumChildWindows(
-      main,
-      [](HWND hwnd, LPARAM l) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(l);
-        if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
-        s->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.found == nullptr) Fail("the main window has no file box");
+  // The main window's controls are made after the window itself.
+  const bool found = WaitFor(30, [&] {
+    EnumChildWindows(
+        main,
+        [](HWND hwnd, LPARAM l) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(l);
+          if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
+          s->found = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  });
+  if (!found) Fail("the main window has no file box");
   SendMessageW(search.found, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.wstring().c_str()));
   PostMessageW(main, WM_COMMAND, MAKEWPARAM(ControlId("Button_Speeds"), BN_CLICKED), 0);
   const SpeedsDriver speeds(main);
