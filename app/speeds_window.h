@@ -13,7 +13,6 @@
 
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "analysis/speeds_choice.h"
