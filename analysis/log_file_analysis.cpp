@@ -26,13 +26,4 @@ std::optional<std::vector<SbpRecord>> ReadLogRecords(Ui& ui, const std::string& 
   return records;
 }
 
-std::optional<SpeedAnalysis> AnalyseLogFile(Ui& ui, const std::string& path) {
-  const std::optional<std::vector<SbpRecord>> records = ReadLogRecords(ui, path);
-  if (!records) return std::nullopt;
-  ui.SetBusyCursor(true);
-  SpeedAnalysis analysis = AnalyseSpeeds(records->data(), records->size());
-  ui.SetBusyCursor(false);
-  return analysis;
-}
-
 }  // namespace zq37::analysis

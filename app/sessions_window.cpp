@@ -339,17 +339,8 @@ void SessionsWindow::OpenSession(int row) {
   const int64_t id = session.id;
   speedsWindow->leftOutHook = [this, id, bytes = std::move(opening.recordBytes)](
                                   const std::vector<analysis::LeftOut>& stretches, QString& why) {
-    library::WriteTransaction transaction(db_);
-    int changed = 0;
-    if (!transaction.Began() ||
-        !library::WriteLeftOut(db_, id, stretches, bytes.data(),
-                               static_cast<uint32_t>(bytes.size() / kSbpRecordSize), changed) ||
-        !transaction.Commit() || changed == 0) {
-      why = QString::fromStdString(changed == 0 && db_.Error().empty()
-                                       ? "the session is no longer in the library"
-                                       : db_.Error());
-      return false;
-    }
+    why = QString::fromStdString(library::KeepLeftOut(db_, id, stretches, bytes));
+    if (!why.isEmpty()) return false;
     Reload();
     return true;
   };

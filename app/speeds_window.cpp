@@ -20,7 +20,6 @@
 
 #include "analysis/log_file_analysis.h"
 #include "analysis/rules_text.h"
-#include "analysis/session_text.h"
 #include "analysis/sessions_table.h"
 #include "analysis/utc_millis.h"
 #include "app/speed_plot.h"
@@ -55,24 +54,18 @@ constexpr double kZoomMargin = 0.25;
 
 SpeedsWindow::SpeedsWindow(std::vector<SbpRecord> records, const QString& path, QWidget* parent,
                            std::vector<analysis::LeftOut> leftOut)
-    : QWidget(parent, Qt::Window),
-      records_(std::move(records)),
-      logPath_(path),
-      leftOut_(std::move(leftOut)) {
+    : QWidget(parent, Qt::Window), logPath_(path), choice_(std::move(records), std::move(leftOut)) {
   setObjectName("SpeedsWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Speeds - " + path);
-  file_ = analysis::AnalyseFileSpeeds(records_.data(), records_.size(), leftOut_);
 
   sessionChooser = new QComboBox(this);
   sessionChooser->setToolTip("A session ends where the log stops for more than an hour");
-  if (file_.sessions.size() > 1) sessionChooser->addItem("All sessions: best of each result");
-  for (size_t n = 0; n < file_.sessions.size(); ++n) {
-    sessionChooser->addItem(SessionEntry(file_, n));
+  for (const std::string& entry : choice_.ChooserEntries()) {
+    sessionChooser->addItem(QString::fromStdString(entry));
   }
   // A log of one session looks as it always did: there is nothing to choose.
-  sessionChooser->setVisible(file_.sessions.size() > 1);
-  session_ = file_.sessions.size() > 1 ? kAllSessions : 0;
+  sessionChooser->setVisible(choice_.HasChooser());
 
   resultTable = new QTableWidget(this);
   summary = new QLabel(this);
@@ -86,7 +79,7 @@ SpeedsWindow::SpeedsWindow(std::vector<SbpRecord> records, const QString& path, 
   noFixes = new QLabel("No usable fixes in this log", this);
   noFixes->setAlignment(Qt::AlignCenter);
 
-  chosenStretch = new QLabel("Shift+drag across the plot to choose a stretch.", this);
+  chosenStretch = new QLabel(analysis::SpeedsChoice::kNoStretchChosen, this);
   leaveOutButton = new QPushButton("Leave out", this);
   leaveOutButton->setToolTip(
       "Compute every result as if the log did not hold the chosen stretch (the file is not "
@@ -126,7 +119,7 @@ SpeedsWindow::SpeedsWindow(std::vector<SbpRecord> records, const QString& path, 
     QMessageBox::information(this, "Speed rules", analysis::kSpeedRulesText);
   });
   connect(sessionChooser, &QComboBox::currentIndexChanged, this,
-          [this](int index) { ChooseSession(file_.sessions.size() > 1 ? index - 1 : index); });
+          [this](int index) { ChooseSession(choice_.SessionOfEntry(index)); });
   connect(resultTable, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { SelectResult(row); });
   connect(showAll_, &QPushButton::clicked, this, [this] { speedPlot->ShowAll(); });
@@ -168,25 +161,26 @@ QString SpeedsWindow::ProposedCsvPath() const {
 }
 
 void SpeedsWindow::FillTable() {
-  const bool all = session_ == kAllSessions;
+  const bool all = choice_.Chosen() == kAllSessions;
+  const std::vector<analysis::NamedResult>& rows = choice_.Rows();
   QStringList headings = {"Result", "kn", "km/h", "Start (UTC)", "End (UTC)", "Distance (m)"};
   if (all) headings << "Session";
   resultTable->clear();
   resultTable->setColumnCount(static_cast<int>(headings.size()));
   resultTable->setHorizontalHeaderLabels(headings);
-  resultTable->setRowCount(static_cast<int>(rows_.size()));
+  resultTable->setRowCount(static_cast<int>(rows.size()));
   resultTable->verticalHeader()->hide();
   resultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   resultTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   resultTable->setSelectionMode(QAbstractItemView::SingleSelection);
   std::vector<SpeedPlot::Marker> markers;
   markerOfRow_.clear();
-  for (size_t r = 0; r < rows_.size(); ++r) {
-    const analysis::WindowResult& w = *rows_[r].result;
-    const QColor colour = ResultColour(rows_[r].key);
-    QStringList cells = {rows_[r].label, "-", "-", "", "", ""};
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const analysis::WindowResult& w = *rows[r].result;
+    const QColor colour = ResultColour(rows[r].key);
+    QStringList cells = {rows[r].label, "-", "-", "", "", ""};
     if (w.found) {
-      cells = {rows_[r].label,
+      cells = {rows[r].label,
                QString::number(analysis::ToKnots(w.speed), 'f', 3),
                QString::number(analysis::ToKmh(w.speed), 'f', 3),
                Time(w.startMs),
@@ -202,7 +196,7 @@ void SpeedsWindow::FillTable() {
     resultTable->item(static_cast<int>(r), 0)->setForeground(colour);
     // The distance sailed spans the whole log, and the 5 x 10 s are their
     // five runs: they get no bar of their own on the plot.
-    const std::string key = rows_[r].key;
+    const std::string key = rows[r].key;
     const bool marked = w.found && key != "distance" && key != "5x10s";
     markerOfRow_.push_back(marked ? static_cast<int>(markers.size()) : -1);
     if (marked) markers.push_back({w.startMs, w.endMs, w.speed, colour});
@@ -212,7 +206,8 @@ void SpeedsWindow::FillTable() {
 }
 
 void SpeedsWindow::CopyResults() {
-  QApplication::clipboard()->setText(QString::fromStdString(analysis::SessionsTable(file_, '\t')));
+  QApplication::clipboard()->setText(
+      QString::fromStdString(analysis::SessionsTable(choice_.File(), '\t')));
 }
 
 void SpeedsWindow::SaveResultsCsv() {
@@ -225,7 +220,7 @@ void SpeedsWindow::SaveResultsCsv() {
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += ".csv";
   std::string why;
-  if (!WriteFileSafely(path.toStdString(), analysis::SessionsTable(file_, ','), &why)) {
+  if (!WriteFileSafely(path.toStdString(), analysis::SessionsTable(choice_.File(), ','), &why)) {
     Tell("The results were not saved: " + QString::fromStdString(why) +
          ". Choose a folder you can write to and save again.");
   }
@@ -240,11 +235,13 @@ void SpeedsWindow::Tell(const QString& text) {
 }
 
 void SpeedsWindow::SelectResult(int row) {
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  const std::vector<analysis::NamedResult>& rows = choice_.Rows();
+  const analysis::SpeedResults& results = choice_.Shown().results;
+  if (row < 0 || row >= static_cast<int>(rows.size())) return;
   if (resultTable->currentRow() != row) resultTable->setCurrentCell(row, 0);
-  const analysis::WindowResult& w = *rows_[static_cast<size_t>(row)].result;
+  const analysis::WindowResult& w = *rows[static_cast<size_t>(row)].result;
   std::vector<int> markers = {markerOfRow_[static_cast<size_t>(row)]};
-  if (rows_[static_cast<size_t>(row)].result == &shown_.results.fiveBy10s) {
+  if (rows[static_cast<size_t>(row)].result == &results.fiveBy10s) {
     // Its five runs follow it in the table.
     markers = {markerOfRow_[static_cast<size_t>(row) + 1]};
     for (size_t run = 2; run <= analysis::kFiveRunCount; ++run) {
@@ -259,8 +256,8 @@ void SpeedsWindow::SelectResult(int row) {
   const auto margin = static_cast<int64_t>(static_cast<double>(w.endMs - w.startMs) * kZoomMargin);
   speedPlot->ShowSpan(w.startMs - margin, w.endMs + margin);
   SpeedTrackView::Stretches stretches;
-  if (rows_[static_cast<size_t>(row)].result == &shown_.results.fiveBy10s) {
-    for (const analysis::WindowResult& run : shown_.results.fiveRuns) {
+  if (rows[static_cast<size_t>(row)].result == &results.fiveBy10s) {
+    for (const analysis::WindowResult& run : results.fiveRuns) {
       stretches.push_back({run.first, run.last});
     }
   } else {

@@ -13,10 +13,9 @@
 
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <vector>
 
-#include "analysis/file_speeds.h"
+#include "analysis/speeds_choice.h"
 
 class QComboBox;
 class QLabel;
@@ -30,9 +29,6 @@ namespace zq37 {
 class SpeedPlot;
 class SpeedTrackView;
 
-// "Session 2: 2024-06-01 15:00:00 UTC, 0:14:15, 6.9 km", the chooser's entry.
-QString SessionEntry(const analysis::FileSpeeds& file, size_t n);
-
 class SpeedsWindow : public QWidget {
  public:
   // The log's records; `path` names it in the title; `leftOut` the stretches
@@ -41,9 +37,9 @@ class SpeedsWindow : public QWidget {
                std::vector<analysis::LeftOut> leftOut = {});
 
   // The chooser's entries: all sessions, or one (counted from 0).
-  static constexpr int kAllSessions = -1;
+  static constexpr int kAllSessions = analysis::SpeedsChoice::kAllSessions;
   void ChooseSession(int session);
-  int ChosenSession() const { return session_; }
+  int ChosenSession() const { return choice_.Chosen(); }
   // Selects the table row (an entry of analysis::ResultRows).
   void SelectResult(int row);
   // The stretch "Leave out" takes, as a Shift+drag across the plot gives it.
@@ -51,8 +47,8 @@ class SpeedsWindow : public QWidget {
   void LeaveOutChosen();
   // Puts back the stretch of this entry of the left-out list.
   void PutBack(int entry);
-  const analysis::FileSpeeds& Speeds() const { return file_; }
-  const std::vector<analysis::LeftOut>& LeftOutStretches() const { return leftOut_; }
+  const analysis::FileSpeeds& Speeds() const { return choice_.File(); }
+  const std::vector<analysis::LeftOut>& LeftOutStretches() const { return choice_.LeftOutSpans(); }
   // What "Save CSV…" proposes: <log>_speeds.csv beside the log.
   QString ProposedCsvPath() const;
 
@@ -84,28 +80,18 @@ class SpeedsWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Recompute();
   void ShowChoice();
   void ReplaceViews();
   void FillTable();
   void FillLeftOutList();
   void ChangeLeftOut(std::vector<analysis::LeftOut> stretches);
-  std::vector<std::vector<analysis::Sample>> LeftOutSamples();
   void CopyResults();
   void SaveResultsCsv();
   void Tell(const QString& text);
 
-  const std::vector<SbpRecord> records_;
   const QString logPath_;
-  std::vector<analysis::LeftOut> leftOut_;
-  analysis::FileSpeeds file_;
-  // The log as the watch logged it, for drawing what was left out.
-  std::optional<analysis::FileSpeeds> asLogged_;
-  int session_ = kAllSessions;
-  // What the plot, the track and the table show now.
-  analysis::SpeedAnalysis shown_;
-  std::optional<analysis::LeftOut> chosen_;
-  std::vector<analysis::NamedResult> rows_;
+  // The sessions, the one shown, the stretch chosen and those left out.
+  analysis::SpeedsChoice choice_;
   std::vector<int> markerOfRow_;  // -1 where the row's result is absent
   QSplitter* top_ = nullptr;
   QSplitter* split_ = nullptr;

@@ -43,6 +43,21 @@ bool WriteLeftOut(Database& db, int64_t sessionId, const std::vector<analysis::L
   return true;
 }
 
+std::string KeepLeftOut(Database& db, int64_t sessionId,
+                        const std::vector<analysis::LeftOut>& stretches,
+                        const std::vector<uint8_t>& recordBytes) {
+  WriteTransaction transaction(db);
+  int changed = 0;
+  if (!transaction.Began() ||
+      !WriteLeftOut(db, sessionId, stretches, recordBytes.data(),
+                    static_cast<uint32_t>(recordBytes.size() / kSbpRecordSize), changed) ||
+      !transaction.Commit() || changed == 0) {
+    return changed == 0 && db.Error().empty() ? "the session is no longer in the library"
+                                              : db.Error();
+  }
+  return "";
+}
+
 bool ReadSessionRecords(Database& db, int64_t sessionId, SessionRecords& found,
                         std::string& error) {
   // The files that hold the whole sail, the one added last first.

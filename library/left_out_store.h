@@ -23,6 +23,15 @@ bool ReadLeftOut(Database& db, int64_t sessionId, std::vector<analysis::LeftOut>
 bool WriteLeftOut(Database& db, int64_t sessionId, const std::vector<analysis::LeftOut>& stretches,
                   const uint8_t* records, uint32_t count, int& changed);
 
+// What a Speeds window opened on a library session does whenever the rider
+// leaves a stretch out or puts one back: the session's stretches become
+// these, in a transaction of their own, its results computed again from
+// its records (as stored: SessionOpening::recordBytes). "" when kept, else
+// why not, to be shown with the change undone.
+std::string KeepLeftOut(Database& db, int64_t sessionId,
+                        const std::vector<analysis::LeftOut>& stretches,
+                        const std::vector<uint8_t>& recordBytes);
+
 // A session's records, read from a file that holds all of it.
 struct SessionRecords {
   std::string path;

@@ -46,6 +46,9 @@ void PaintBuffered(HWND hwnd, Draw draw) {
 // UTF-8 text at (x, y), placed by `align` (TA_ flags).
 void Text(HDC dc, int x, int y, const std::string& text, UINT align);
 
+// How wide the UTF-8 text is in the font selected into dc.
+int TextWidth(HDC dc, const std::string& text);
+
 // "12.3": the value with that many decimals, in the C locale.
 std::string Fixed(double value, int decimals);
 

@@ -176,9 +176,12 @@ void MainWindow::Button_SpeedsClick() {
     ShowMessage("Choose an SBP file first.");
     return;
   }
-  std::optional<analysis::SpeedAnalysis> analysis = analysis::AnalyseLogFile(*this, path);
-  if (!analysis) return;
-  if (!SpeedsWindow::Open(std::move(*analysis), path, hwnd_)) {
+  std::optional<std::vector<SbpRecord>> records = analysis::ReadLogRecords(*this, path);
+  if (!records) return;
+  SetBusyCursor(true);
+  const bool opened = SpeedsWindow::Open(std::move(*records), path, hwnd_);
+  SetBusyCursor(false);
+  if (!opened) {
     ShowMessage("The Speeds window could not be opened. Close other programs and try again.");
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "library/left_out_store.h"
 #include "library/library_hooks.h"
 #include "library/session_csv.h"
 #include "library/utc_text.h"
@@ -450,7 +451,22 @@ void SessionsWindow::OpenSession(int row) {
     Reload();
     return;
   }
-  if (!SpeedsWindow::Open(std::move(*opening.analysis), library::SessionTitle(session), hwnd_)) {
+  // The session alone, with the stretches left out of it before; what is
+  // left out or put back there is kept with the session.
+  std::vector<analysis::LeftOut> leftOut;
+  if (!library::ReadLeftOut(db_, session.id, leftOut)) {
+    Tell("The library cannot be read (" + db_.Error() + ").");
+    return;
+  }
+  const int64_t id = session.id;
+  auto keep = [this, id, bytes = std::move(opening.recordBytes)](
+                  const std::vector<analysis::LeftOut>& stretches) {
+    std::string why = library::KeepLeftOut(db_, id, stretches, bytes);
+    if (why.empty()) Reload();
+    return why;
+  };
+  if (!SpeedsWindow::Open(std::move(opening.records), library::SessionTitle(session), hwnd_,
+                          std::move(leftOut), std::move(keep))) {
     Tell("The Speeds window could not be opened. Close other programs and try again.");
   }
 }

@@ -28,6 +28,11 @@ constexpr int64_t kMinSpanMs = 4000;
 constexpr double kWheelZoomPerNotch = 0.8;
 // Room for the axes' numbers and titles around the plot.
 constexpr int kPlotLeft = 44, kPlotRight = 10, kPlotTop = 8, kPlotBottom = 40;
+// What was left out: its samples' line, and the band behind a stretch.
+constexpr COLORREF kLeftOutLine = RGB(150, 150, 150);
+constexpr COLORREF kLeftOutBand = RGB(218, 218, 218);
+// The stretch chosen for "Leave out".
+constexpr COLORREF kChosenBand = RGB(200, 222, 255);
 
 // Blue at rest, through cyan, green and yellow, to red at the top speed
 // (hue 240 to 0 at full saturation).
@@ -84,6 +89,27 @@ void SpeedTrack::Highlight(Stretches stretches) {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void SpeedTrack::SetLeftOut(std::vector<std::vector<analysis::Sample>> stretches) {
+  leftOut_ = std::move(stretches);
+  // The picture holds what was left out too (a drive home leads far away);
+  // the colours still run to the top speed of what is counted.
+  bool measured = !samples_.empty();
+  for (const std::vector<analysis::Sample>& stretch : leftOut_) {
+    if (stretch.empty()) continue;
+    const analysis::TrackExtent e = analysis::MeasureTrack(stretch);
+    if (!measured) {
+      extent_ = e;
+      measured = true;
+      continue;
+    }
+    extent_.minEast = std::min(extent_.minEast, e.minEast);
+    extent_.maxEast = std::max(extent_.maxEast, e.maxEast);
+    extent_.minNorth = std::min(extent_.minNorth, e.minNorth);
+    extent_.maxNorth = std::max(extent_.maxNorth, e.maxNorth);
+  }
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 LRESULT CALLBACK SpeedTrack::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   SpeedTrack* view = ViewOf<SpeedTrack>(hwnd, message, l);
   if (view != nullptr && message == WM_PAINT) {
@@ -100,7 +126,7 @@ POINT SpeedTrack::Project(const analysis::Sample& s) const {
 }
 
 void SpeedTrack::Paint(HDC dc, const RECT& area) {
-  if (samples_.empty()) return;
+  if (samples_.empty() && leftOut_.empty()) return;
   // North up, the same scale both ways, centred.
   const double wide = std::max(1.0, (extent_.maxEast - extent_.minEast) * extent_.eastScale);
   const double tall = std::max(1.0, extent_.maxNorth - extent_.minNorth);
@@ -127,10 +153,28 @@ void SpeedTrack::Paint(HDC dc, const RECT& area) {
       from = to;
     }
   }
-  // The colour scale.
+  // What the rider left out, grey over the track.
+  HPEN grey = CreatePen(PS_SOLID, 3, kLeftOutLine);
+  SelectObject(dc, grey);
+  for (const std::vector<analysis::Sample>& stretch : leftOut_) {
+    for (size_t i = 0; i < stretch.size(); ++i) {
+      const POINT p = Project(stretch[i]);
+      if (i == 0) {
+        MoveToEx(dc, p.x, p.y, nullptr);
+      } else {
+        LineTo(dc, p.x, p.y);
+      }
+    }
+  }
+  SelectObject(dc, pens[0]);
+  DeleteObject(grey);
+  // The colour scale, narrower where the view is, so that its words fit.
+  const std::string label = "0 - " + Fixed(extent_.topSpeed * 3600.0 / 1852.0, 1) + " kn";
+  const int scaleWidth =
+      std::clamp(static_cast<int>(area.right) - 2 * kMargin - TextWidth(dc, label) - 6, 20, 120);
   const int scaleTop = area.bottom - kMargin - 8;
-  for (int x = 0; x < 120; ++x) {
-    HPEN pen = CreatePen(PS_SOLID, 1, SpeedColour(x / 120.0));
+  for (int x = 0; x < scaleWidth; ++x) {
+    HPEN pen = CreatePen(PS_SOLID, 1, SpeedColour(static_cast<double>(x) / scaleWidth));
     SelectObject(dc, pen);
     MoveToEx(dc, kMargin + x, scaleTop, nullptr);
     LineTo(dc, kMargin + x, scaleTop + 8);
@@ -138,8 +182,7 @@ void SpeedTrack::Paint(HDC dc, const RECT& area) {
     DeleteObject(pen);
   }
   SetBkMode(dc, TRANSPARENT);
-  Text(dc, kMargin + 126, scaleTop + 9, "0 - " + Fixed(extent_.topSpeed * 3600.0 / 1852.0, 1) + " kn",
-       TA_LEFT | TA_BOTTOM);
+  Text(dc, kMargin + scaleWidth + 6, scaleTop + 9, label, TA_LEFT | TA_BOTTOM);
   // The selected stretches, black under magenta.
   for (const auto& [width, colour] : {std::pair{6, RGB(0, 0, 0)}, std::pair{3, RGB(255, 0, 255)}}) {
     HPEN pen = CreatePen(PS_SOLID, width, colour);
@@ -201,6 +244,38 @@ void SpeedPlot::ShowSpan(int64_t fromMs, int64_t toMs) {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void SpeedPlot::SetLeftOut(std::vector<std::pair<int64_t, int64_t>> spans,
+                           std::vector<std::vector<analysis::Sample>> samples) {
+  leftOutSpans_ = std::move(spans);
+  leftOutSamples_ = std::move(samples);
+  // A stretch left out at either end still shows where it was.
+  bool any = !samples_.empty();
+  for (const std::vector<analysis::Sample>& stretch : leftOutSamples_) {
+    for (const analysis::Sample& s : stretch) {
+      firstMs_ = any ? std::min(firstMs_, s.timeMs) : s.timeMs;
+      lastMs_ = any ? std::max(lastMs_, s.timeMs) : s.timeMs;
+      any = true;
+      topKnots_ = std::max(topKnots_, std::ceil(analysis::ToKnots(s.speed) * 1.05));
+    }
+  }
+  if (lastMs_ - firstMs_ < kMinSpanMs) lastMs_ = firstMs_ + kMinSpanMs;
+  ShowAll();
+}
+
+void SpeedPlot::ChooseStretch(int64_t fromMs, int64_t toMs) {
+  hasChoice_ = true;
+  choiceFromMs_ = std::min(fromMs, toMs);
+  choiceToMs_ = std::max(fromMs, toMs);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+int64_t SpeedPlot::MsAt(int x) const {
+  const RECT area = PlotArea();
+  const double share = static_cast<double>(x - area.left) / (area.right - area.left);
+  const auto ms = fromMs_ + static_cast<int64_t>(share * static_cast<double>(toMs_ - fromMs_));
+  return std::clamp(ms, firstMs_, lastMs_);
+}
+
 RECT SpeedPlot::PlotArea() const {
   RECT area;
   GetClientRect(hwnd_, &area);
@@ -247,16 +322,24 @@ LRESULT CALLBACK SpeedPlot::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      // Dragging pans.
+      SetCapture(hwnd);
+      SetFocus(hwnd);
+      // Dragging with Shift held chooses a stretch; without, it pans.
+      if (w & MK_SHIFT) {
+        plot->choosing_ = true;
+        plot->anchorMs_ = plot->MsAt(GET_X_LPARAM(l));
+        plot->ChooseStretch(plot->anchorMs_, plot->anchorMs_);
+        return 0;
+      }
       plot->dragging_ = true;
       plot->dragFromX_ = GET_X_LPARAM(l);
       plot->dragFromMs_ = plot->fromMs_;
       plot->dragToMs_ = plot->toMs_;
-      SetCapture(hwnd);
-      SetFocus(hwnd);
       return 0;
     case WM_MOUSEMOVE:
-      if (plot->dragging_) {
+      if (plot->choosing_) {
+        plot->ChooseStretch(plot->anchorMs_, plot->MsAt(GET_X_LPARAM(l)));
+      } else if (plot->dragging_) {
         const RECT area = plot->PlotArea();
         const double pixels = GET_X_LPARAM(l) - plot->dragFromX_;
         const auto shift =
@@ -266,10 +349,16 @@ LRESULT CALLBACK SpeedPlot::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       }
       return 0;
     case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-      plot->dragging_ = false;
+    case WM_CAPTURECHANGED: {
+      const bool chose = plot->choosing_ && message == WM_LBUTTONUP;
+      plot->choosing_ = plot->dragging_ = false;
       if (message == WM_LBUTTONUP) ReleaseCapture();
+      if (chose) {
+        plot->ChooseStretch(plot->anchorMs_, plot->MsAt(GET_X_LPARAM(l)));
+        if (plot->onStretchChosen) plot->onStretchChosen(plot->choiceFromMs_, plot->choiceToMs_);
+      }
       return 0;
+    }
     default:
       return DefWindowProcW(hwnd, message, w, l);
   }
@@ -278,6 +367,7 @@ LRESULT CALLBACK SpeedPlot::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 void SpeedPlot::Paint(HDC dc, const RECT& area) {
   const RECT plot = PlotArea();
   SetBkMode(dc, TRANSPARENT);
+  PaintLeftOut(dc, plot);
   HPEN grid = CreatePen(PS_SOLID, 1, RGB(220, 220, 220));
   const HGDIOBJ oldPen = SelectObject(dc, grid);
   // The speed axis: a line every few knots.
@@ -342,6 +432,24 @@ void SpeedPlot::Paint(HDC dc, const RECT& area) {
     SelectObject(dc, line);
     DeleteObject(pen);
   }
+  // The samples left out, grey in their bands.
+  HPEN grey = CreatePen(PS_SOLID, 1, kLeftOutLine);
+  SelectObject(dc, grey);
+  for (const std::vector<analysis::Sample>& stretch : leftOutSamples_) {
+    const std::vector<analysis::PlotPoint> points =
+        analysis::SpeedEnvelope(stretch, fromMs_, toMs_, static_cast<int>(plot.right - plot.left));
+    for (size_t i = 0; i < points.size(); ++i) {
+      const int x = X(points[i].timeMs, plot);
+      const int y = Y(analysis::ToKnots(points[i].speed), plot);
+      if (i == 0) {
+        MoveToEx(dc, x, y, nullptr);
+      } else {
+        LineTo(dc, x, y);
+      }
+    }
+  }
+  SelectObject(dc, line);
+  DeleteObject(grey);
   SelectClipRgn(dc, nullptr);
   DeleteObject(clip);
   HPEN frame = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
@@ -352,6 +460,21 @@ void SpeedPlot::Paint(HDC dc, const RECT& area) {
   DeleteObject(frame);
   DeleteObject(line);
   DeleteObject(grid);
+}
+
+// The bands of the stretches left out, and the one chosen to be, behind
+// everything else.
+void SpeedPlot::PaintLeftOut(HDC dc, const RECT& plot) {
+  const auto band = [&](int64_t fromMs, int64_t toMs, COLORREF colour) {
+    RECT r{std::max<LONG>(plot.left, X(fromMs, plot)), plot.top,
+           std::min<LONG>(plot.right, X(toMs, plot) + 1), plot.bottom};
+    if (r.left >= r.right) return;
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  };
+  for (const auto& [fromMs, toMs] : leftOutSpans_) band(fromMs, toMs, kLeftOutBand);
+  if (hasChoice_) band(choiceFromMs_, choiceToMs_, kChosenBand);
 }
 
 }  // namespace zq37

@@ -1,11 +1,16 @@
-// Drives the "Sessions" window of a running zq37util.exe as a user would:
-// opens it from the main window on an empty library, adds a folder of three
+// Drives the "Speeds" and "Sessions" windows of a running zq37util.exe as a
+// user would. First "Speeds" of a log of two sessions: the session chooser,
+// a stretch left out and put back (tests/windows/speeds_steps.h). Then
+// "Sessions", opened from the main window on an empty library: adds a folder of three
 // logs through "Add folder...", checks the table (newest first, every column
 // wide enough for its texts), writes a note in place with a double click,
 // filters a year, sorts by a result, opens the Speeds window of a session
 // with a double click, forgets a session after its question, and exports
-// the table as CSV. The logs are written here: three sails of known speeds,
-// the second the fastest, the first the longest.
+// the table as CSV. A stretch left out in the Speeds window of a session is
+// kept with it: the table's 2 s follows it, and the Sessions window opened
+// again (the library opened afresh) shows it in the session's Speeds window.
+// The logs are written here: three sails of known speeds, the second the
+// fastest, the first the longest; the log of two sessions beside CSV_FILE.
 //
 //   drive_sessions.exe LOG_FOLDER CSV_FILE SHOT_DIR
 //
@@ -26,6 +31,7 @@
 
 #include "tests/analysis/synthetic_session.h"
 #include "tests/windows/remote_list_view.h"
+#include "tests/windows/speeds_steps.h"
 #include "win32/control_ids.h"
 
 namespace {
@@ -168,6 +174,29 @@ void CheckNothingCut(const RemoteListView& table) {
   }
 }
 
+HWND OpenSessions(HWND main) {
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(zq37::ControlId("Button_Sessions"), BN_CLICKED), 0);
+  HWND window = WaitForWindow(L"ZQ37Sessions", main, 30);
+  if (window == nullptr) Fail("\"Sessions\" opened no window");
+  // Found as soon as it is made: its controls are there once it is shown.
+  if (!WaitFor(30, [&] { return IsWindowVisible(window); })) Fail("\"Sessions\" stays hidden");
+  return window;
+}
+
+// The row of the session that starts then, once the table shows it (it is
+// filled again after every change).
+int RowStarting(const RemoteListView& table, const std::string& start) {
+  int found = -1;
+  WaitFor(10, [&] {
+    for (int row = 0; row < table.Rows(); ++row) {
+      if (table.Cell(row, kStart) == start) found = row;
+    }
+    return found >= 0;
+  });
+  if (found < 0) Fail("no session starts at " + start);
+  return found;
+}
+
 void ChooseYear(HWND window, HWND box, int index) {
   SendMessageW(box, CB_SETCURSEL, index, 0);
   SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE),
@@ -186,11 +215,9 @@ int main(int argc, char** argv) {
   HWND main = WaitForWindow(L"ZQ37UtilWindow", nullptr, 60);
   if (main == nullptr) Fail("zq37util.exe showed no window within 60 s");
   Sleep(500);
+  DriveSessionsOfAFile(main, fs::path(Wide(csv)).parent_path().string(), shots);
 
-  const int sessionsId = zq37::ControlId("Button_Sessions");
-  PostMessageW(main, WM_COMMAND, MAKEWPARAM(sessionsId, BN_CLICKED), 0);
-  HWND window = WaitForWindow(L"ZQ37Sessions", main, 30);
-  if (window == nullptr) Fail("\"Sessions\" opened no window");
+  HWND window = OpenSessions(main);
   std::printf("Sessions window: %s\n", WindowText(window).c_str());
   HWND list = Child(window, WC_LISTVIEWW, nullptr);
   const RemoteListView table(list);
@@ -272,14 +299,61 @@ int main(int argc, char** argv) {
   // Export CSV...: the rows shown, the note among them.
   Press(window, L"Export CSV...");
   AnswerFileDialog(window, csv);
-  std::ifstream in(fs::path(Wide(csv)));
-  const std::string exported{std::istreambuf_iterator<char>(in), {}};
-  const auto lines = std::count(exported.begin(), exported.end(), '\n');
-  if (lines != 3 || exported.find(kNoteText) == std::string::npos) {
-    Fail("the CSV export holds:\n" + exported);
-  }
-  std::printf("CSV export: %ld lines with the note\n", static_cast<long>(lines));
+  // The file is written once the dialog has closed: it is read until it is there.
+  std::string exported;
+  long lines = 0;
+  const bool written = WaitFor(10, [&] {
+    std::ifstream in(fs::path(Wide(csv)));
+    exported.assign(std::istreambuf_iterator<char>(in), {});
+    lines = static_cast<long>(std::count(exported.begin(), exported.end(), '\n'));
+    return lines == 3 && exported.find(kNoteText) != std::string::npos;
+  });
+  if (!written) Fail("the CSV export holds:\n" + exported);
+  std::printf("CSV export: %ld lines with the note\n", lines);
 
+  // The second half of the longest sail (18.5 kn) left out in its Speeds
+  // window: its 2 s in the table becomes the first half's 18 kn.
+  const std::string longest = "2024-06-01T12:00:00Z";
+  const std::string before = table.Cell(RowStarting(table, longest), twoSeconds);
+  DoubleClick(list, table.CellRect(RowStarting(table, longest), kStart));
+  {
+    const SpeedsDriver speeds(window);
+    speeds.ShiftDrag(0.48, 1.05);
+    if (!WaitFor(10, [&] { return speeds.Enabled(L"Leave out"); })) Fail("no stretch chosen");
+    speeds.Press(L"Leave out");
+    if (!WaitFor(10, [&] { return speeds.LeftOutLines().size() == 1; })) {
+      Fail("Leave out listed nothing in a session of the library");
+    }
+    speeds.Close();
+  }
+  const auto longest2s = [&] { return table.Cell(RowStarting(table, longest), twoSeconds); };
+  if (!WaitFor(10, [&] { return longest2s().rfind("18.0", 0) == 0; })) {
+    Fail("with its second half left out the longest sail's 2 s reads " + longest2s() +
+         " (before: " + before + ")");
+  }
+  std::printf("left out of the library's session: 2 s %s kn, before %s kn\n", longest2s().c_str(),
+              before.c_str());
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  if (!WaitFor(10, [&] { return !IsWindow(window); })) Fail("the Sessions window did not close");
+
+  // Opened again, on the library opened afresh: the stretch is still left out.
+  window = OpenSessions(main);
+  {
+    const RemoteListView again(FindWindowExW(window, nullptr, WC_LISTVIEWW, nullptr));
+    DoubleClick(again.Handle(), again.CellRect(RowStarting(again, longest), kStart));
+    const SpeedsDriver speeds(window);
+    std::vector<std::string> kept;
+    if (!WaitFor(10, [&] { return (kept = speeds.LeftOutLines()).size() == 1; }) ||
+        kept[0].rfind("Left out by you: 12:", 0) != 0) {
+      Fail("the library's session opened again (" + WindowText(speeds.Window()) + ") lists " +
+           std::to_string(kept.size()) + " stretches left out");
+    }
+    if (speeds.Table().Cell(0, 1).rfind("18.0", 0) != 0) {
+      Fail("the session opened again has a 2 s of " + speeds.Table().Cell(0, 1));
+    }
+    std::printf("kept by the library: %s\n", kept[0].c_str());
+    speeds.Close();
+  }
   PostMessageW(window, WM_CLOSE, 0, 0);
   if (!WaitFor(10, [&] { return !IsWindow(window); })) Fail("the Sessions window did not close");
   PostMessageW(main, WM_COMMAND, MAKEWPARAM(zq37::ControlId("BitBtn_Exit"), BN_CLICKED), 0);

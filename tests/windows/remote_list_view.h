@@ -36,6 +36,7 @@ class RemoteListView {
   // How wide the text is in the list view's font.
   int TextWidth(const std::string& utf8) const;
   HWND Header() const;
+  HWND Handle() const { return list_; }
 
  private:
   // Copies `size` bytes there, sends the message with the borrowed block's

@@ -1,9 +1,12 @@
 #!/bin/sh
-# zq37util.exe's "Sessions" window under wine, on a virtual display:
-# drive_sessions.exe opens it from the main window on a library of its own
-# (ZQ37_LIBRARY), adds a folder of logs, writes a note in place, filters,
-# sorts, opens a session's Speeds window, forgets a session and exports the
-# table. The window's screenshot is kept as WORK_DIR/shots/sessions.png.
+# zq37util.exe's "Speeds" and "Sessions" windows under wine, on a virtual
+# display: drive_sessions.exe chooses the sessions of a log of two in
+# "Speeds" and leaves a stretch out and puts it back; then it opens
+# "Sessions" from the main window on a library of its own (ZQ37_LIBRARY),
+# adds a folder of logs, writes a note in place, filters, sorts, opens a
+# session's Speeds window, forgets a session, exports the table, and leaves
+# a stretch out of a session, which the library keeps. The screenshots are
+# kept as WORK_DIR/shots/sessions.png and speeds-left-out.png.
 #
 #   wine_sessions_test.sh WINE_RUN PREFIX ZQ37UTIL_EXE DRIVE_EXE WORK_DIR
 #
@@ -74,6 +77,8 @@ status=0
 wait "$drive_pid" || status=$?
 tr -d '\r' <drive.out | grep -v '^shot '
 [ "$status" -eq 0 ] || fail "drive_sessions.exe exited with $status"
-[ -s shots/sessions.png ] || fail "no screenshot of the Sessions window"
-echo "screenshot: $work/shots/sessions.png"
+for shot in sessions speeds-left-out; do
+  [ -s "shots/$shot.png" ] || fail "no screenshot $shot.png"
+  echo "screenshot: $work/shots/$shot.png"
+done
 echo "PASSED"
