@@ -1,11 +1,12 @@
 #!/bin/sh
 # zq37util.exe under wine, on a virtual display, driven by
-# drive_window_faults.exe through four cases, each with a fresh window:
+# drive_window_faults.exe through five cases, each with a fresh window:
 #   1. the size kept in the registry is the size it starts at; grown,
 #      maximised and restored, it keeps the new size at Exit;
 #   2. zq37-sim unplugged during a download, Cancel half a second later;
 #   3. the same without Cancel: one box, the reason before it;
-#   4. zq37-sim unplugged while Connect reads it: one box.
+#   4. zq37-sim unplugged while Connect reads it: one box;
+#   5. zq37-sim stalled while Connect reads it, Cancel: back at once, no box.
 # A screenshot of the grown window is kept in WORK_DIR/shots.
 #
 #   wine_window_faults_test.sh WINE_RUN PREFIX ZQ37UTIL_EXE DRIVE_EXE HOST_SIM WORK_DIR
@@ -128,4 +129,7 @@ run_case failed unplug-download COM5 "$(windows_path "$work/failed.sbp")" \
 # Gone after the firmware version: the settings read finds no watch.
 start_watch --vanish-after 3
 run_case connect unplug-connect COM5
+# Silent after the firmware version: the settings read waits in vain.
+start_watch --stall-after 3
+run_case cancel-connect cancel-connect COM5
 echo "PASSED"
