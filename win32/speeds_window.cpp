@@ -213,13 +213,9 @@ void SpeedsWindow::FillTable() {
   }
   plot_.SetMarkers(std::move(markers));
   // Each column as wide as its widest text (or its heading) in this
-  // screen's font, never narrower than designed: nothing is cut.
-  for (int c = 0; c < 6; ++c) {
-    const int designed = Scale(widths[c]);
-    SendMessageW(table_, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
-    const auto fitted = static_cast<int>(SendMessageW(table_, LVM_GETCOLUMNWIDTH, c, 0));
-    if (fitted < designed) SendMessageW(table_, LVM_SETCOLUMNWIDTH, c, designed);
-  }
+  // screen's font: nothing is cut, and on a small screen at a high
+  // resolution no room goes to width the texts do not need.
+  for (int c = 0; c < 6; ++c) SendMessageW(table_, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 int SpeedsWindow::TableWidthNeeded() const {
@@ -247,12 +243,28 @@ LRESULT SpeedsWindow::ColourResultNames(NMLVCUSTOMDRAW* draw) {
   }
 }
 
+int SpeedsWindow::SummaryHeight(int width) const {
+  const int length = GetWindowTextLengthW(summary_);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(summary_, text.data(), length + 1);
+  RECT r{0, 0, width, 0};
+  HDC dc = GetDC(summary_);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  DrawTextW(dc, text.c_str(), length, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(summary_, dc);
+  return r.bottom;
+}
+
 void SpeedsWindow::Layout() {
   RECT client;
   GetClientRect(hwnd_, &client);
   const int gap = Scale(6), buttonW = Scale(90), buttonH = Scale(28);
   const int w = client.right, h = client.bottom;
-  const int bottomH = Scale(44);
+  // The row of the summary and the buttons is as tall as the summary's lines
+  // need beside the buttons, so that none is cut at any resolution.
+  const int summaryW = w - 5 * gap - 4 * buttonW - 3 * gap;
+  const int bottomH = std::max(Scale(44), SummaryHeight(summaryW) + gap);
   const int topH = (h - bottomH - 3 * gap) * 45 / 100;
   // The table shows its columns whole where the window has room; the track
   // beside it keeps at least a little.
@@ -265,7 +277,7 @@ void SpeedsWindow::Layout() {
   MoveWindow(plotView_, gap, plotTop, w - 2 * gap, plotH, TRUE);
   MoveWindow(noFixes_, gap, plotTop, w - 2 * gap, plotH, TRUE);
   const int rowTop = h - bottomH + (bottomH - buttonH) / 2;
-  MoveWindow(summary_, gap, h - bottomH, w - 5 * gap - 4 * buttonW - 3 * gap, bottomH - gap, TRUE);
+  MoveWindow(summary_, gap, h - bottomH, summaryW, bottomH - gap, TRUE);
   MoveWindow(rules_, w - 4 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
   MoveWindow(copy_, w - 3 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
   MoveWindow(save_, w - 2 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);

@@ -62,6 +62,8 @@ class SpeedsWindow {
   int Scale(int length) const { return MulDiv(length, dpi_, 96); }
   // The width the table's columns take, with room for its scroll bar.
   int TableWidthNeeded() const;
+  // The height the summary's lines take, wrapped at this width.
+  int SummaryHeight(int width) const;
 };
 
 }  // namespace zq37
