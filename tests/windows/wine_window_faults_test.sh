@@ -3,10 +3,10 @@
 # drive_window_faults.exe through five cases, each with a fresh window:
 #   1. the size kept in the registry is the size it starts at; grown,
 #      maximised and restored, it keeps the new size at Exit;
-#   2. zq37-sim unplugged during a download, Cancel half a second later;
-#   3. the same without Cancel: one box, the reason before it;
-#   4. zq37-sim unplugged while Connect reads it: one box;
-#   5. zq37-sim stalled while Connect reads it, Cancel: back at once, no box.
+#   2. zq37-sim stalled while Connect reads it, Cancel: back at once, no box;
+#   3. zq37-sim unplugged during a download, Cancel half a second later;
+#   4. the same without Cancel: one box, the reason before it;
+#   5. zq37-sim unplugged while Connect reads it: one box.
 # A screenshot of the grown window is kept in WORK_DIR/shots.
 #
 #   wine_window_faults_test.sh WINE_RUN PREFIX ZQ37UTIL_EXE DRIVE_EXE HOST_SIM WORK_DIR
@@ -119,6 +119,10 @@ kept=$(wine_shown reg query "$key" 2>/dev/null | tr -d '\r' | awk '$1 == "WIDTH"
   fail "the registry keeps \"$kept\", not the grown 900 x 760"
 echo "kept: $kept"
 
+# Silent after the firmware version: the settings read waits in vain.
+start_watch --stall-after 3
+run_case cancel-connect cancel-connect COM5
+
 # The connect takes 8 answers; the log area 1; the watch goes after 2 blocks.
 start_watch --vanish-after 11
 run_case cancel unplug-download COM5 "$(windows_path "$work/cancelled.sbp")" \
@@ -129,7 +133,4 @@ run_case failed unplug-download COM5 "$(windows_path "$work/failed.sbp")" \
 # Gone after the firmware version: the settings read finds no watch.
 start_watch --vanish-after 3
 run_case connect unplug-connect COM5
-# Silent after the firmware version: the settings read waits in vain.
-start_watch --stall-after 3
-run_case cancel-connect cancel-connect COM5
 echo "PASSED"
