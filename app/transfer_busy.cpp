@@ -71,13 +71,13 @@ void TForm1::Button_CancelClick() {
   if (!TransferStoppable(transfer_)) return;
   RequestTransferStop(StopCause::kCancel);
   Button_Cancel->setEnabled(false);
-  Label_busy->setText(kStoppingCaption);
+  Label_busy->setText(QString::fromStdString(StoppingCaption(transfer_)));
 }
 
 void TForm1::RequestExitDuringOperation() {
   if (TransferStoppable(transfer_) && TransferStopRequested() == StopCause::kNone) {
-    // No: the download goes on and the window stays.
-    if (!AskYesNo(kStopDownloadQuestion)) return;
+    // No: the download goes on and the window stays. A connect just stops.
+    if (ClosingAsksToStop(transfer_) && !AskYesNo(kStopDownloadQuestion)) return;
     Button_CancelClick();
   }
   // The exit runs once the operation has returned (DeviceOperation).

@@ -19,6 +19,7 @@
 #include <initializer_list>
 
 #include "app/device_operation.h"
+#include "app/transfer_busy.h"
 #include "device/port_settings.h"
 #include "device/version.h"
 #include "form/form_controls.h"
@@ -193,7 +194,13 @@ void TForm1::ToggleConnection() {
   request.baudIndex = ComboBox_COM_Baud->currentIndex();
   request.workingDirectory = QDir::toNativeSeparators(QDir::currentPath()).toStdString();
   request.localTime = localTime;
-  ConnectToggle(request, *this);
+  if (connection.linkConnected == 1) {
+    ConnectToggle(request, *this);
+  } else {
+    // The connect shows itself as running, with Cancel beside it.
+    TransferBusy busy(*this, TransferKind::kConnect);
+    ConnectToggle(request, *this);
+  }
 
   const bool connected = connection.linkConnected == 1;
   EnableLongSettingsBoxes();

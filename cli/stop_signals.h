@@ -4,9 +4,10 @@
 // During a transfer from the watch the signal asks the transfer to stop at
 // its next safe point, between two blocks: what arrived is kept as
 // "<name>.partial" and named, the watch is let go as after any command, and
-// the program ends with 128 + the signal's number (130, 143, 129). Outside a
-// transfer nothing is half written, and the signal ends the program at once,
-// as it would by default.
+// the program ends with 128 + the signal's number (130, 143, 129). During the
+// connect a command starts with, it stops the connect at once and lets the
+// watch go, with the same status. Otherwise nothing is half written, and the
+// signal ends the program at once, as it would by default.
 #pragma once
 
 namespace zq37::cli {

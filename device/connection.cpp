@@ -12,6 +12,7 @@
 #include "link/payload.h"
 #include "link/platform.h"
 #include "link/port_list.h"
+#include "link/transfer_stop.h"
 
 namespace zq37 {
 
@@ -30,6 +31,10 @@ constexpr size_t kVersionFirstSize = 8;
 constexpr size_t kVersionThirdSize = 64;
 
 void Log(const std::string& line) { platform.ui->AppendMemoLine(line); }
+
+// A Cancel or a signal asked the connect to stop: no request goes out after
+// it, and a step it cut short says nothing of its own failure.
+bool Stopped() { return TransferStopRequested() != StopCause::kNone; }
 
 std::string Printf(const char* format, auto... values) {
   char text[512];
@@ -68,7 +73,8 @@ constexpr int kIdentityQueryAttempts = 3;
 constexpr uint16_t kIdentityQueryWait = 2000;
 
 bool AskDeviceInfo(uint8_t subCode) {
-  for (int attempt = 0; attempt < kIdentityQueryAttempts && activePort != nullptr; ++attempt) {
+  for (int attempt = 0; attempt < kIdentityQueryAttempts && activePort != nullptr && !Stopped();
+       ++attempt) {
     SendCommandByte(activePort, kMsgDeviceInfo, subCode);
     if (AwaitResponse(activePort, ResponseId(subCode), kIdentityQueryWait) == 0) return true;
     if (WatchGone()) return false;
@@ -78,26 +84,31 @@ bool AskDeviceInfo(uint8_t subCode) {
 
 // Command 31, twice at most. True when the watch acknowledged.
 bool EnterPcLinkMode() {
-  SendCommand(activePort, kMsgEnterPcLink);
-  if (AwaitResponse(activePort, kMsgAck, 1600) == 0) {
-    Log("Device in MTN mode.");
-    return true;
+  constexpr struct {
+    uint16_t wait;
+    const char* said;
+  } kAttempts[] = {{1600, "Device in MTN mode."}, {1500, "Device in MTN mode.."}};
+  for (const auto& attempt : kAttempts) {
+    if (Stopped()) return false;
+    SendCommand(activePort, kMsgEnterPcLink);
+    if (AwaitResponse(activePort, kMsgAck, attempt.wait) == 0) {
+      Log(attempt.said);
+      return true;
+    }
   }
-  SendCommand(activePort, kMsgEnterPcLink);
-  if (AwaitResponse(activePort, kMsgAck, 1500) == 0) {
-    Log("Device in MTN mode..");
-    return true;
-  }
-  Log("USB-MTN Failed !");
+  if (!Stopped()) Log("USB-MTN Failed !");
   return false;
 }
 
 // Asks for the GPS receiver's version until it has one, powering the GPS up
-// between attempts; the box keeps "NIL" when it never answers.
+// between attempts; the box keeps "NIL" when it never answers. The GPS is
+// switched off at the end, and also when the connect is stopped after it was
+// switched on: a stop leaves the watch as the connect found it.
 void ReadGpsVersion(ConnectionView& view) {
   view.ShowGpsVersion("NIL");
   platform.ui->PumpMessages();
-  for (int attempt = 0; attempt < kGpsVersionAttempts; ++attempt) {
+  bool gpsSwitchedOn = false;
+  for (int attempt = 0; attempt < kGpsVersionAttempts && !Stopped(); ++attempt) {
     SendCommand(activePort, kMsgVersions);
     if (AwaitResponse(activePort, ResponseId(kMsgVersions), 1500) != 0) continue;
     const std::string version = GpsVersionOf(PayloadReader().Text(0, kRxFrameSize));
@@ -106,11 +117,15 @@ void ReadGpsVersion(ConnectionView& view) {
       view.ShowGpsVersion(version);
       break;
     }
+    if (Stopped()) break;
     SendCommand(activePort, kMsgGpsPowerOn);
+    gpsSwitchedOn = true;
     AwaitResponse(activePort, kMsgAck, 1500);
+    if (Stopped()) break;
     SendCommand(activePort, kMsgGpsStartStep);
     AwaitResponse(activePort, kMsgAck, 1500);
   }
+  if (Stopped() && !gpsSwitchedOn) return;
   SendCommand(activePort, kMsgGpsPowerOff);
   AwaitResponse(activePort, kMsgAck, 150);
 }
@@ -222,12 +237,14 @@ int SyncDevice() {
   ResetReceive(activePort);
   Log("Detecting device...");
   for (const char* ok : {"Device sync OK.", "Device sync OK.."}) {
+    if (Stopped()) return kConnectStopped;
     SendCommand(activePort, kMsgSync);
     if (AwaitResponse(activePort, kMsgAck, 2500) == 0) {
       Log(ok);
       return 0;
     }
   }
+  if (Stopped()) return kConnectStopped;
   Log("Device sync failed!");
   return 5;
 }
@@ -239,16 +256,19 @@ int QueryDeviceInfo(ConnectionView& view) {
   }
   ResetReceive(activePort);
   if (!AskDeviceInfo(kInfoFirmwareVersion)) {
+    if (Stopped()) return kConnectStopped;
     Log("FW Query Error:Time Out!");
     return 5;
   }
   connection.firmwareVersion = PayloadReader().Text(0, kFirmwareVersionChars);
   Log("FW:" + connection.firmwareVersion + " ");
 
+  if (Stopped()) return kConnectStopped;
   view.ReadSettings();
   if (WatchGone()) return 5;
 
   if (!AskDeviceInfo(kInfoLoggerStatus)) {
+    if (Stopped()) return kConnectStopped;
     Log("Logger Status Query Error:Time Out!");
     return 5;
   }
@@ -314,6 +334,20 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
     Connecting() { connection.connecting = true; }
     ~Connecting() { connection.connecting = false; }
   } connecting;
+  // A Cancel (or Ctrl-C) ends the connect between two requests and cuts the
+  // wait it falls into: a slow or stalled watch cannot hold the user.
+  TransferStopScope stopScope;
+  StopCutsWaits cutWaits;
+  // A stopped connect lets the watch go as a disconnect does (the goodbye
+  // once it is in PC-link mode), says so in one line and shows no box: the
+  // user asked for it.
+  auto endStopped = [&](bool inPcLink) {
+    if (inPcLink && !WatchGone()) SendCommand(activePort, kMsgEndConnection);
+    ClosePort();
+    connection.linkConnected = 0;
+    ui.SetBusyCursor(false);
+    Log(TransferStopLine("Connect", TransferStopRequested()));
+  };
   const std::string portName = PortNameToOpen(request.portText);
   std::string why;
   activePort =
@@ -324,7 +358,12 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   }
   connection.linkConnected = 1;
 
-  if (!EnterPcLinkMode()) {
+  const bool inPcLink = EnterPcLinkMode();
+  if (Stopped()) {
+    endStopped(inPcLink);
+    return;
+  }
+  if (!inPcLink) {
     const std::string reason = NoAnswerReason(portName);
     ClosePort();
     connection.linkConnected = 0;
@@ -333,7 +372,12 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   }
   SleepPumping(kAfterPcLinkMs);
 
-  if (SyncDevice() != 0) {
+  const int synced = Stopped() ? kConnectStopped : SyncDevice();
+  if (synced == kConnectStopped) {
+    endStopped(true);
+    return;
+  }
+  if (synced != 0) {
     disconnect();
     return;
   }
@@ -344,7 +388,12 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   syncOk = true;
 
   view.ShowSerialPending();
-  if (QueryDeviceInfo(view) != 0) {
+  const int queried = QueryDeviceInfo(view);
+  if (queried == kConnectStopped) {
+    endStopped(true);
+    return;
+  }
+  if (queried != 0) {
     pendingMessage = "Failed to query configuration";
     disconnect();
     return;
@@ -353,9 +402,13 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view) {
   view.SetCaption(ConnectedCaption(connection.deviceSerialNo, connection.deviceUserName));
   view.ShowFirmwareVersion(connection.firmwareVersion);
   connection.extendedConfig = connection.firmwareVersion.find('G') != std::string::npos ? 1 : 0;
-  if (connection.extendedConfig == 1) view.ReadSettings();
+  if (connection.extendedConfig == 1 && !Stopped()) view.ReadSettings();
 
   ReadGpsVersion(view);
+  if (Stopped()) {
+    endStopped(true);
+    return;
+  }
   if (WatchGone()) {
     disconnect();
     return;

@@ -66,7 +66,10 @@ struct ConnectRequest {
 };
 
 // Connects, or disconnects when linkConnected is 1. Afterwards linkConnected
-// tells which state the link is in.
+// tells which state the link is in. A connect stops at a Cancel or a signal
+// (link/transfer_stop.h) between two requests, or in the middle of a wait:
+// the port is closed, the watch let go and one line ("Connect cancelled.")
+// says so; no box.
 void ConnectToggle(const ConnectRequest& request, ConnectionView& view);
 
 // After an operation: a watch that was unplugged or stopped answering is let
@@ -74,7 +77,12 @@ void ConnectToggle(const ConnectRequest& request, ConnectionView& view);
 // True when it was; the front end then shows its disconnected controls.
 bool ReleaseGoneWatch();
 
-// Steps of the connection, each 0 on success and 5 on failure.
+// A connect step's result when a stop was asked for (link/transfer_stop.h):
+// no request went out after it, and the step said nothing of a failure.
+inline constexpr int kConnectStopped = 6;
+
+// Steps of the connection, each 0 on success, 5 on failure or
+// kConnectStopped.
 int SyncDevice();
 int QueryDeviceInfo(ConnectionView& view);
 

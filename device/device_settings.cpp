@@ -7,6 +7,7 @@
 #include "link/message_ids.h"
 #include "link/payload.h"
 #include "link/platform.h"
+#include "link/transfer_stop.h"
 
 namespace zq37 {
 
@@ -116,7 +117,9 @@ int ReadDeviceSettings(bool extended) {
       PayloadReader().Size() < wanted) {
     // A watch that went away is said once, by the operation this read is
     // part of (the connect, or the window once the click has ended); a
-    // connect ends with one box for whatever stopped it.
+    // connect ends with one box for whatever stopped it, and a connect the
+    // user stopped says only that.
+    if (connection.connecting && TransferStopRequested() != StopCause::kNone) return 1;
     if (WatchGone()) SayWatchGoneOnce();
     if (WatchGone() || connection.connecting) {
       ui.AppendMemoLine("Settings read failed!");

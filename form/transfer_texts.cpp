@@ -12,6 +12,8 @@ std::string Running(TransferKind kind) {
       return "the track download is running";
     case TransferKind::kLogClear:
       return "the watch is erasing its log";
+    case TransferKind::kConnect:
+      return "the connect is reading the watch";
     case TransferKind::kNone:
       break;
   }
@@ -28,14 +30,20 @@ std::string TransferCaption(TransferKind kind) {
       return "Downloading the tracks...";
     case TransferKind::kLogClear:
       return "Erasing the log...";
+    case TransferKind::kConnect:
+      return "Connecting to the watch...";
     case TransferKind::kNone:
       break;
   }
   return {};
 }
 
-bool TransferStoppable(TransferKind kind) {
+bool ClosingAsksToStop(TransferKind kind) {
   return kind == TransferKind::kLogDownload || kind == TransferKind::kTrackDownload;
+}
+
+bool TransferStoppable(TransferKind kind) {
+  return ClosingAsksToStop(kind) || kind == TransferKind::kConnect;
 }
 
 std::string WhyWaitingText(TransferKind kind) {
@@ -45,8 +53,14 @@ std::string WhyWaitingText(TransferKind kind) {
 }
 
 std::string CancelHint(TransferKind kind) {
+  if (kind == TransferKind::kConnect) return "Stops connecting and lets the watch go (Esc)";
   return TransferStoppable(kind) ? "Stops after the block on its way and keeps what arrived (Esc)"
                                  : "The watch erases by itself: the erase cannot be stopped";
+}
+
+std::string StoppingCaption(TransferKind kind) {
+  return kind == TransferKind::kConnect ? "Stopping the connect..."
+                                        : "Stopping after this block...";
 }
 
 }  // namespace zq37

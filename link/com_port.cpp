@@ -4,6 +4,7 @@
 
 #include "link/late_answers.h"
 #include "link/platform.h"
+#include "link/transfer_stop.h"
 
 namespace zq37 {
 
@@ -156,9 +157,11 @@ void SleepPumping(int32_t ms) {
   while (ms > kPumpSliceMs) {
     platform.clock->SleepMs(kPumpSliceMs);
     PumpMessages();
+    // A Cancel handled in the pump ends the pause of a job that allows it.
+    if (WaitCutByStop()) return;
     ms -= kPumpSliceMs;
   }
-  if (ms > 0) platform.clock->SleepMs(static_cast<uint32_t>(ms));
+  if (ms > 0 && !WaitCutByStop()) platform.clock->SleepMs(static_cast<uint32_t>(ms));
 }
 
 }  // namespace zq37

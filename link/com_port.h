@@ -87,7 +87,8 @@ bool WatchGone();
 void SayWatchGoneOnce();
 // Lets the user interface handle what is waiting (repaints, clicks, timers).
 void PumpMessages();
-// Sleeps ms in 200-ms slices, pumping messages between the slices.
+// Sleeps ms in 200-ms slices, pumping messages between the slices; a stop
+// that may cut waits (link/transfer_stop.h) ends it early.
 void SleepPumping(int32_t ms);
 
 }  // namespace zq37

@@ -4,6 +4,7 @@
 #include "link/frame_parser.h"
 #include "link/late_answers.h"
 #include "link/platform.h"
+#include "link/transfer_stop.h"
 
 namespace zq37 {
 
@@ -78,9 +79,9 @@ int WaitForFrame(ComPort* port, uint8_t want, uint16_t waitCount) {
       continue;
     }
     if (next == kRingEmpty) {
-      // A watch that is gone sends nothing more: the rest of the wait would
-      // only keep the user waiting for the failure.
-      if (port->farSideGone) return -1;
+      // A watch that is gone sends nothing more, and a stopped connect wants
+      // nothing more: the rest of the wait would only keep the user waiting.
+      if (port->farSideGone || WaitCutByStop()) return -1;
       PollPort(1);
       if (clock.NowMicros() - lastPump >= kPumpIntervalMicros) {
         PumpMessages();

@@ -5,6 +5,7 @@
 
 #include "link/frame_parser.h"
 #include "link/message_ids.h"
+#include "link/transfer_stop.h"
 
 namespace zq37 {
 
@@ -64,7 +65,9 @@ void DropArrivingFrames(ComPort* port, uint16_t polls, const Overdue* owing) {
       continue;
     }
     if (next == kRingEmpty) {
-      if (polls == 0 || owing == nullptr || owing->count == 0 || WatchGone()) return;
+      if (polls == 0 || owing == nullptr || owing->count == 0 || WatchGone() || WaitCutByStop()) {
+        return;
+      }
       PollPort(1);
       --polls;
       continue;

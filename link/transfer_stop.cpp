@@ -11,6 +11,7 @@ static_assert(std::atomic<int>::is_always_lock_free,
 
 std::atomic<int> stopCause{0};
 std::atomic<int> transfersRunning{0};
+std::atomic<int> waitCutters{0};
 
 }  // namespace
 
@@ -29,6 +30,15 @@ TransferStopScope::TransferStopScope() {
 }
 
 TransferStopScope::~TransferStopScope() { transfersRunning.fetch_sub(1); }
+
+StopCutsWaits::StopCutsWaits() { waitCutters.fetch_add(1); }
+
+StopCutsWaits::~StopCutsWaits() { waitCutters.fetch_sub(1); }
+
+bool WaitCutByStop() {
+  return waitCutters.load(std::memory_order_relaxed) > 0 &&
+         TransferStopRequested() != StopCause::kNone;
+}
 
 std::string TransferStopLine(const std::string& what, StopCause cause) {
   switch (cause) {

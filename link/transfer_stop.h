@@ -7,6 +7,11 @@
 // ends as a failed transfer does: what arrived is kept as "<name>.partial",
 // and no erase follows.
 //
+// A connect holds one too, and a StopCutsWaits besides: it keeps nothing of
+// what it reads and closes the port when stopped, so an answer it leaves
+// unread does no harm, and a watch that stalls or answers slowly must not
+// keep the user waiting for the rest of a wait.
+//
 // The request is one lock-free word, so a signal handler may set it.
 #pragma once
 
@@ -38,9 +43,23 @@ class TransferStopScope {
   TransferStopScope& operator=(const TransferStopScope&) = delete;
 };
 
+// While one lives, a stop asked for also cuts short the wait for an answer,
+// the settle before a request and a pause between two requests
+// (link/frame_io.h, link/late_answers.h, SleepPumping), not only the job
+// between its steps. Only for a job that closes the port once stopped.
+class StopCutsWaits {
+ public:
+  StopCutsWaits();
+  ~StopCutsWaits();
+  StopCutsWaits(const StopCutsWaits&) = delete;
+  StopCutsWaits& operator=(const StopCutsWaits&) = delete;
+};
+// True when a stop was asked for and the running job lets it cut its waits.
+bool WaitCutByStop();
+
 // The memo line that says why a transfer ended early: "Download cancelled."
 // or "Download stopped by Ctrl-C (SIGINT)." and the like. `what` names the
-// job ("Download", "Track download").
+// job ("Download", "Track download", "Connect").
 std::string TransferStopLine(const std::string& what, StopCause cause);
 
 }  // namespace zq37

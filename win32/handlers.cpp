@@ -120,12 +120,16 @@ void MainWindow::ToggleConnection() {
   request.baudIndex = form_->ComboIndex("ComboBox_COM_Baud");
   request.workingDirectory = CurrentFolder();
   // The line beside Common Commands says what runs while the watch is read
-  // (its steps go to the memo as they end).
-  const bool connecting = connection.linkConnected != 1;
-  form_->SetText("Label_busy", connecting ? "Connecting to the watch..." : "Disconnecting...");
-  form_->Show("Label_busy", true);
-  ConnectToggle(request, *this);
-  form_->Show("Label_busy", false);
+  // (its steps go to the memo as they end); a connect shows Cancel beside it.
+  if (connection.linkConnected == 1) {
+    form_->SetText("Label_busy", "Disconnecting...");
+    form_->Show("Label_busy", true);
+    ConnectToggle(request, *this);
+    form_->Show("Label_busy", false);
+  } else {
+    TransferBusy busy(*this, TransferKind::kConnect);
+    ConnectToggle(request, *this);
+  }
 
   EnableLongSettingsBoxes();
   if (connection.linkConnected == 1) {
@@ -188,8 +192,8 @@ void MainWindow::FinishExit() {
 
 void MainWindow::RequestExitDuringOperation() {
   if (TransferStoppable(transfer_) && TransferStopRequested() == StopCause::kNone) {
-    // No: the download goes on and the window stays.
-    if (!AskYesNo(kStopDownloadQuestion)) return;
+    // No: the download goes on and the window stays. A connect just stops.
+    if (ClosingAsksToStop(transfer_) && !AskYesNo(kStopDownloadQuestion)) return;
     Button_CancelClick();
   }
   // The exit runs once the operation has returned (DeviceOperation).

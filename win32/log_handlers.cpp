@@ -98,7 +98,7 @@ void MainWindow::Button_CancelClick() {
   if (!TransferStoppable(transfer_)) return;
   RequestTransferStop(StopCause::kCancel);
   form_->Enable("Button_Cancel", false);
-  form_->SetText("Label_busy", kStoppingCaption);
+  form_->SetText("Label_busy", StoppingCaption(transfer_));
 }
 
 // --- "Log Data" ---

@@ -273,12 +273,10 @@ void SpeedsWindow::FillTable() {
   }
   plot_->SetMarkers(std::move(markers));
   // Each column as wide as its widest text (or its heading) in this
-  // screen's font, never narrower than designed: nothing is cut.
+  // screen's font: nothing is cut, and on a small screen at a high
+  // resolution no room goes to width the texts do not need.
   for (int c = 0; c < columns; ++c) {
-    const int designed = Scale(widths[static_cast<size_t>(c)]);
     SendMessageW(table_, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
-    const auto fitted = static_cast<int>(SendMessageW(table_, LVM_GETCOLUMNWIDTH, c, 0));
-    if (fitted < designed) SendMessageW(table_, LVM_SETCOLUMNWIDTH, c, designed);
   }
 }
 
@@ -308,6 +306,19 @@ LRESULT SpeedsWindow::ColourResultNames(NMLVCUSTOMDRAW* draw) {
   }
 }
 
+int SpeedsWindow::SummaryHeight(int width) const {
+  const int length = GetWindowTextLengthW(summary_);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(summary_, text.data(), length + 1);
+  RECT r{0, 0, width, 0};
+  HDC dc = GetDC(summary_);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  DrawTextW(dc, text.c_str(), length, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(summary_, dc);
+  return r.bottom;
+}
+
 void SpeedsWindow::Layout() {
   if (table_ == nullptr) return;
   RECT client;
@@ -324,7 +335,10 @@ void SpeedsWindow::Layout() {
     GetWindowRect(chooser_, &box);
     top += box.bottom - box.top + gap;
   }
-  const int bottomH = Scale(44);
+  // The row of the summary and the buttons is as tall as the summary's lines
+  // need beside the buttons, so that none is cut at any resolution.
+  const int summaryW = w - 5 * gap - 4 * buttonW - 3 * gap;
+  const int bottomH = std::max(Scale(44), SummaryHeight(summaryW) + gap);
   const int stretchH = buttonH + gap;
   const auto entries = static_cast<int>(SendMessageW(leftOutList_, LB_GETCOUNT, 0, 0));
   const int itemH = static_cast<int>(SendMessageW(leftOutList_, LB_GETITEMHEIGHT, 0, 0));
@@ -347,7 +361,7 @@ void SpeedsWindow::Layout() {
   MoveWindow(putBack_, w - (buttonW + gap), stretchTop, buttonW, buttonH, TRUE);
   MoveWindow(leftOutList_, gap, stretchTop + stretchH, w - 2 * gap, std::max(0, listH - gap), TRUE);
   const int rowTop = h - bottomH + (bottomH - buttonH) / 2;
-  MoveWindow(summary_, gap, h - bottomH, w - 5 * gap - 4 * buttonW - 3 * gap, bottomH - gap, TRUE);
+  MoveWindow(summary_, gap, h - bottomH, summaryW, bottomH - gap, TRUE);
   MoveWindow(rules_, w - 4 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
   MoveWindow(copy_, w - 3 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);
   MoveWindow(save_, w - 2 * (buttonW + gap), rowTop, buttonW, buttonH, TRUE);

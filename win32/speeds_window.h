@@ -54,6 +54,7 @@ class SpeedsWindow {
   void Command(int id, int code);
   void MakeChildren();
   void Layout();
+  // The width the table's columns take, with room for its scroll bar.
   int TableWidthNeeded() const;
   int ColumnCount() const;
   // What follows the choice of session and the stretches left out: the
@@ -96,6 +97,8 @@ class SpeedsWindow {
   int dpi_ = 96;
   // Pixels at this screen's resolution for a length at 96 dpi.
   int Scale(int length) const { return MulDiv(length, dpi_, 96); }
+  // The height the summary's lines take, wrapped at this width.
+  int SummaryHeight(int width) const;
 };
 
 }  // namespace zq37

@@ -1,7 +1,8 @@
 // zq37 download when it cannot end with the file in its place: a signal in
 // the middle of the transfer (a real zq37 against zq37-sim on a pty, at a
-// real watch's pace) or at the question whether to overwrite, and a target
-// that cannot be made, refused before the watch is woken.
+// real watch's pace), during the connect or at the question whether to
+// overwrite, and a target that cannot be made, refused before the watch is
+// woken.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -207,6 +208,22 @@ TEST_F(Zq37DownloadStop, CtrlCOrAClosedTerminalAtTheOverwriteQuestionEndsAtOnce)
     const Bytes kept = ReadFile(target);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "the older log");
   }
+}
+
+TEST_F(Zq37DownloadStop, CtrlCWhileTheConnectWaitsForAStalledWatchEndsItAndSaysSo) {
+  // Silent after the firmware's version: the connect waits in vain for the
+  // settings, for seconds, unless Ctrl-C cuts the wait short.
+  zq37::sim::SimProcess watch(ZQ37_SIM_PROGRAM, {"--stall-after", "3"});
+  ASSERT_FALSE(watch.Path().empty());
+  Zq37OnTerminal zq37({"download", "--port", watch.Path(), "-o", (folder_ / "log.sbp").string()});
+  ASSERT_GT(zq37.pid, 0);
+  ASSERT_TRUE(zq37.ReadUntil("FW:")) << zq37.seen;
+  ASSERT_EQ(write(zq37.master, "\x03", 1), 1);
+  EXPECT_TRUE(zq37.ReadUntil("Connect stopped by Ctrl-C (SIGINT).")) << zq37.seen;
+  EXPECT_EQ(zq37.WaitBriefly(), 130) << zq37.seen;
+  EXPECT_EQ(zq37.seen.find("failed"), std::string::npos) << zq37.seen;
+  EXPECT_EQ(zq37.seen.find("Failed"), std::string::npos) << zq37.seen;
+  EXPECT_TRUE(Names(folder_).empty());
 }
 
 TEST_F(Zq37DownloadStop, ATargetThatCannotBeMadeIsRefusedBeforeTheWatchIsWoken) {

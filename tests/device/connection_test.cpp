@@ -11,6 +11,7 @@
 #include "link/com_port.h"
 #include "link/message_ids.h"
 #include "link/frame.h"
+#include "link/transfer_stop.h"
 #include "tests/support/local_times.h"
 #include "tests/support/scripted_link.h"
 #include "tests/support/simulated_link.h"
@@ -190,6 +191,64 @@ TEST_F(ConnectionTest, AWatchLostWhileConnectingEndsInOneBoxThatSaysSo) {
     EXPECT_EQ(activePort, nullptr);
     TearDown();
     link.reset();  // before the next one is made: it leaves the platform as it found it
+    SetUp();
+  }
+}
+
+// A Cancel while the connect waits for the watch: wherever it comes, the
+// connect ends at once with one line and no box, the port closed, and the
+// watch asked nothing more. It gets only what lets it go as the connect
+// found it: the GPS switched off when the connect had switched it on, and
+// the goodbye once it is in PC-link mode. The watch stalls at the step, so
+// a connect that waited its waits out would take seconds more.
+TEST_F(ConnectionTest, CancelEndsTheConnectAtOnceAndAsksNothingMore) {
+  struct Case {
+    const char* step;
+    uint32_t answers;   // the watch answers this many requests, then stalls
+    size_t stopAt;      // Cancel during the wait for this request's answer
+    std::vector<int> requests;
+  };
+  const Case cases[] = {
+      {"pc_link", 0, 1, {31}},
+      {"sync", 1, 2, {31, 1, kMsgEndConnection}},
+      {"firmware", 2, 3, {31, 1, 5, kMsgEndConnection}},
+      {"settings", 3, 4, {31, 1, 5, 11, kMsgEndConnection}},
+      {"status", 4, 5, {31, 1, 5, 11, 5, kMsgEndConnection}},
+      {"gps_version", 5, 6, {31, 1, 5, 11, 5, 67, kMsgEndConnection}},
+      {"gps_start", 6, 7, {31, 1, 5, 11, 5, 67, 23, 24, kMsgEndConnection}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    sim::WatchConfig config;
+    config.gpsNilAnswers = 100;  // the GPS is started, so its steps are reached
+    if (c.answers == 0) config.faults.dropAnswer = 1;
+    config.faults.stallAfter = std::max(c.answers, 1u);
+    link = std::make_unique<test::SimulatedLink>(std::move(config), false);
+    uint64_t stoppedAtMs = 0;
+    size_t linesAtStop = 0;
+    link->ui.onPump = [&] {
+      if (stoppedAtMs != 0 || link->watch->Requests().size() < c.stopAt) return;
+      RequestTransferStop(StopCause::kCancel);
+      stoppedAtMs = link->NowMs();
+      linesAtStop = link->ui.memoLines.size();
+    };
+    ConnectRequest request;
+    request.portText = "/dev/ttyACM0";
+    ConnectToggle(request, view);
+
+    ASSERT_NE(stoppedAtMs, 0u);
+    EXPECT_THAT(RequestIds(), ElementsAreArray(c.requests));
+    EXPECT_THAT(std::vector(link->ui.memoLines.begin() + static_cast<long>(linesAtStop),
+                            link->ui.memoLines.end()),
+                ElementsAre("Connect cancelled."));
+    EXPECT_TRUE(link->ui.messages.empty());
+    EXPECT_EQ(connection.linkConnected, 0);
+    EXPECT_EQ(activePort, nullptr);
+    EXPECT_FALSE(link->ui.busy);
+    // The wait in progress, the goodbye and the port's close: well under
+    // the shortest wait of a connect (1.5 s).
+    EXPECT_LT(link->NowMs() - stoppedAtMs, 500u);
+    link.reset();
     SetUp();
   }
 }

@@ -24,6 +24,7 @@
 #include "device/settings_store.h"
 #include "link/com_port.h"
 #include "link/frame_parser.h"
+#include "link/message_ids.h"
 #include "link/platform.h"
 #include "link/port_description.h"
 #include "logdata/point_table.h"
@@ -217,16 +218,56 @@ class WindowTest : public QObject {
     w.form.BitBtn_connect->click();
     QVERIFY(refused);
     QCOMPARE(w.RequestsWithId(31), 1);
-    QCOMPARE(w.MemoLines().last(), QString("Device connected "));
+    // Exit stops the connect, with no question (nothing is lost), and runs
+    // once the connect has returned: the watch let go, the window closed.
+    QVERIFY(w.questions.isEmpty());
+    QCOMPARE(w.MemoLines().last(), QString("Connect cancelled."));
     QVERIFY(w.form.isVisible());
-    // The exit runs once the connect has returned: disconnect, keep the port, close.
     QTRY_VERIFY(!w.form.isVisible());
     QCOMPARE(w.RequestsWithId(14), 1);
-    QCOMPARE(w.MemoLines().last(), QString("Device disconnected."));
-    SettingsStore saved(w.settings.path());
-    saved.Load();
-    QCOMPARE(saved.Value("COM").value_or(""), std::string("/dev/ttyACM0"));
-    QCOMPARE(saved.Value("BAUD").value_or(""), std::string("460800"));
+    QCOMPARE(activePort, nullptr);
+    QVERIFY(w.boxes.isEmpty());
+  }
+
+  // The connect shows itself as running, with Cancel; Esc (as Cancel) ends
+  // it at once, even while a stalled watch keeps it waiting: one line, no
+  // box, and the window as before Connect.
+  void cancelEndsAConnectThatWaitsForAStalledWatch() {
+    sim::WatchConfig config;
+    config.faults.stallAfter = 3;  // silent after the firmware's version
+    WindowOnWatch w(config);
+    w.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    bool shownRunning = false;
+    uint64_t cancelledAtMs = 0;
+    // Pressed in a wait once the watch has stopped answering (the settings
+    // read): a timer of 0 ms looks at every pump of the connect's waits.
+    QTimer everyPump;
+    everyPump.setInterval(0);
+    QObject::connect(&everyPump, &QTimer::timeout, &w.form, [&] {
+      if (cancelledAtMs != 0 || w.watch->Requests().size() < 4) return;
+      shownRunning = w.form.Button_Cancel->isVisible() && w.form.Button_Cancel->isEnabled() &&
+                     w.form.Label_busy->text() == "Connecting to the watch..." &&
+                     !w.form.BitBtn_connect->isEnabled();
+      cancelledAtMs = w.clock.NowMs();
+      QTest::keyClick(&w.form, Qt::Key_Escape);
+    });
+    everyPump.start();
+    w.form.BitBtn_connect->click();
+    everyPump.stop();
+    QVERIFY(cancelledAtMs != 0);
+    QVERIFY(shownRunning);
+    QVERIFY(w.clock.NowMs() - cancelledAtMs < 1500);  // the settings' wait was not sat out
+    QCOMPARE(w.MemoLines().last(), QString("Connect cancelled."));
+    QVERIFY(!w.MemoLines().contains("Settings read failed!"));
+    QVERIFY(w.boxes.isEmpty());
+    QCOMPARE(w.RequestsWithId(kMsgDeviceInfo), 1);  // the firmware's; no status query
+    QCOMPARE(activePort, nullptr);
+    QCOMPARE(w.form.BitBtn_connect->text(), QString("Connect"));
+    QVERIFY(w.form.BitBtn_connect->isEnabled());
+    QVERIFY(w.form.ComboBox_COM->isEnabled());
+    QVERIFY(!w.form.Button_downloadlog->isEnabled());
+    QVERIFY(!w.form.Button_Cancel->isVisible());
   }
 
   void closingWhileConnectedSaysGoodbye() {

@@ -163,10 +163,7 @@ void CheckNothingCut(const RemoteListView& table) {
   for (int c = 0; c < table.Columns(); ++c) {
     if (c == kNote) continue;
     const int width = table.ColumnWidth(c);
-    int needed = table.TextWidth(table.Heading(c));
-    for (int row = 0; row < table.Rows(); ++row) {
-      needed = std::max(needed, table.TextWidth(table.Cell(row, c)));
-    }
+    const int needed = table.WidestText(c);
     if (width < needed) {
       Fail("the column " + table.Heading(c) + " is " + std::to_string(width) +
            " px wide, its texts need " + std::to_string(needed));

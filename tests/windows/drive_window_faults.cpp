@@ -21,6 +21,10 @@
 //     The watch goes away while Connect reads it: the window answers all
 //     along, one box says the watch stopped answering, and the window is
 //     back at "Connect".
+//   drive_window_faults.exe cancel-connect PORT
+//     The watch stalls while Connect reads it (it stays plugged in, silent):
+//     the connect shows itself as running with Cancel, and Cancel brings the
+//     window back at "Connect" at once, with one memo line and no box.
 //
 // Sizes are client areas in pixels at 96 dpi (the display of the test).
 #ifndef NOMINMAX
@@ -234,6 +238,49 @@ int UnplugConnect(HWND main, const Window& w, int argc, char** argv) {
   return 0;
 }
 
+int CancelConnect(HWND main, const Window& w, int argc, char** argv) {
+  if (argc != 3) return 2;
+  w.SetText("ComboBox_COM", argv[2]);
+  w.ClickLater("BitBtn_connect");
+  HWND cancel = w.Control("Button_Cancel");
+  if (!WaitFor(20, [&] { return IsWindowVisible(cancel) && IsWindowEnabled(cancel); })) {
+    Fail("the connect showed no Cancel");
+  }
+  if (w.Text("Label_busy") != "Connecting to the watch...") {
+    Fail("beside Cancel: " + w.Text("Label_busy"));
+  }
+  // The watch answers up to the firmware's version, then stalls: the
+  // connect is in the middle of a step when Cancel comes.
+  if (!WaitFor(20, [&] { return w.Text("Memo_MP").find("FW:") != std::string::npos; })) {
+    Fail("the connect never read the firmware's version");
+  }
+  Sleep(500);
+  w.Click("Button_Cancel", 3000);
+  // At once: well before the stalled step's own waits (the settings, then
+  // three status queries, 2 s each) would have run out.
+  if (!WaitFor(5, [&] { return w.Text("BitBtn_connect") == "Connect"; })) {
+    Fail("Cancel did not end the connect at once; the memo:\n" + w.Text("Memo_MP"));
+  }
+  if (HWND box = WaitForWindow(L"#32770", main, 3); box != nullptr) {
+    Fail("a cancelled connect showed a box: " + BoxTextOnceShown(box));
+  }
+  // One line for the stalled step and the cancel: no failure of its own.
+  const std::string memo = w.Text("Memo_MP");
+  std::string after = memo.substr(memo.find('\n', memo.find("FW:")) + 1);
+  while (!after.empty() && (after.back() == '\n' || after.back() == '\r')) after.pop_back();
+  if (after != "Connect cancelled.") Fail("after the firmware's version the memo says:\n" + after);
+  if (IsWindowVisible(cancel)) Fail("Cancel stays shown");
+  ExpectDisconnected(w);
+  if (!WaitFor(5, [&] { return IsWindowEnabled(w.Control("BitBtn_connect")) != FALSE; })) {
+    Fail("Connect stays disabled");
+  }
+  if (!IsWindowEnabled(w.Control("ComboBox_COM"))) Fail("the port list stays disabled");
+  std::printf("Cancel ended the connect of a stalled watch at once, without a box\n");
+  w.ClickLater("BitBtn_Exit");
+  if (!WaitFor(30, [&] { return !IsWindow(main); })) Fail("Exit left the window open");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +297,7 @@ int main(int argc, char** argv) {
   if (mode == "silent-cancel") status = SilentCancel(main, w, argc, argv);
   if (mode == "unplug-download") status = UnplugDownload(main, w, argc, argv);
   if (mode == "unplug-connect") status = UnplugConnect(main, w, argc, argv);
+  if (mode == "cancel-connect") status = CancelConnect(main, w, argc, argv);
   if (status == 2) std::fprintf(stderr, "usage: see the head of drive_window_faults.cpp\n");
   if (status == 0) std::printf("PASSED\n");
   return status;

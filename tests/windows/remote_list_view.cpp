@@ -1,5 +1,6 @@
 #include "tests/windows/remote_list_view.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -93,6 +94,12 @@ int RemoteListView::TextWidth(const std::string& utf8) const {
   unsigned char block[kBlockSize] = {};
   MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, reinterpret_cast<wchar_t*>(block), kTextChars);
   return static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, block, sizeof block));
+}
+
+int RemoteListView::WidestText(int column) const {
+  int widest = TextWidth(Heading(column));
+  for (int row = 0; row < Rows(); ++row) widest = std::max(widest, TextWidth(Cell(row, column)));
+  return widest;
 }
 
 }  // namespace zq37::test

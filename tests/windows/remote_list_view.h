@@ -35,6 +35,8 @@ class RemoteListView {
   RECT HeadingRect(int column) const;
   // How wide the text is in the list view's font.
   int TextWidth(const std::string& utf8) const;
+  // The width of a column's widest text: its heading or one of its cells.
+  int WidestText(int column) const;
   HWND Header() const;
   HWND Handle() const { return list_; }
 

@@ -15,23 +15,19 @@
 # other test, the wine server is restarted with the display and again
 # without one at the end, for the tests that follow.
 set -eu
+. "$(dirname "$0")/wine_display.sh"
 wine_run=$1 prefix=$2 util=$3 drive=$4 work=$5
-for tool in Xvfb openbox import; do
-  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-done
+need_display_tools
 rm -rf "$work"
 mkdir -p "$work/shots"
 cd "$work"
 wine_quiet() { "$wine_run" --prefix "$prefix" "$@"; }
 display=:$((30 + $$ % 30))
 xvfb_pid= wm_pid= util_pid=
-# Z:\ is the root of the Unix file system under wine.
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 wine_shown() {
   DISPLAY=$display WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" \
     ZQ37_LIBRARY="$(windows_path "$work/library.sqlite3")" wine "$@"
 }
-stop() { [ -z "$1" ] || { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }; }
 finish() {
   WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   stop "$util_pid"
@@ -41,18 +37,9 @@ finish() {
   wine_quiet --start
 }
 trap finish EXIT
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
 
 wine_quiet --stop
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 1
+start_display 1280x1024
 
 : >drive.out
 wine_shown "$util" >util.out 2>&1 &
@@ -60,19 +47,7 @@ util_pid=$!
 wine_shown "$drive" "$(windows_path "$work/logs")" "$(windows_path "$work/sessions.csv")" \
   "$(windows_path "$work/shots")" >drive.out 2>&1 &
 drive_pid=$!
-# Each "shot NAME X Y WIDTH HEIGHT" is answered with the picture of that
-# part of the screen (the title bar above it too) and NAME.done.
-while kill -0 "$drive_pid" 2>/dev/null; do
-  tr -d '\r' <drive.out | sed -n 's/^shot //p' | while read -r name x y w h; do
-    [ -e "shots/$name.done" ] && continue
-    sleep 1
-    top=$((y > 30 ? y - 30 : 0))
-    DISPLAY=$display import -window root -crop "${w}x$((h + y - top))+$x+$top" +repage \
-      "shots/$name.png"
-    touch "shots/$name.done"
-  done
-  sleep 0.2
-done
+answer_shots "$drive_pid"
 status=0
 wait "$drive_pid" || status=$?
 tr -d '\r' <drive.out | grep -v '^shot '

@@ -1,12 +1,13 @@
 #!/bin/sh
 # zq37util.exe under wine, on a virtual display, driven by
-# drive_window_faults.exe through four cases, each with a fresh window:
+# drive_window_faults.exe through five cases, each with a fresh window:
 #   1. the size kept in the registry is the size it starts at; grown,
 #      maximised and restored, it keeps the new size at Exit;
-#   2. zq37-sim silent during a download, Cancel half a second into the
+#   2. zq37-sim stalled while Connect reads it, Cancel: back at once, no box;
+#   3. zq37-sim silent during a download, Cancel half a second into the
 #      window's asking again;
-#   3. zq37-sim unplugged during a download: one box, the reason before it;
-#   4. zq37-sim unplugged while Connect reads it: one box.
+#   4. zq37-sim unplugged during a download: one box, the reason before it;
+#   5. zq37-sim unplugged while Connect reads it: one box.
 # A screenshot of the grown window is kept in WORK_DIR/shots.
 #
 #   wine_window_faults_test.sh WINE_RUN PREFIX ZQ37UTIL_EXE DRIVE_EXE HOST_SIM WORK_DIR
@@ -118,6 +119,10 @@ kept=$(wine_shown reg query "$key" 2>/dev/null | tr -d '\r' | awk '$1 == "WIDTH"
 [ "$kept" = "HEIGHT=760 WIDTH=900 " ] || [ "$kept" = "WIDTH=900 HEIGHT=760 " ] ||
   fail "the registry keeps \"$kept\", not the grown 900 x 760"
 echo "kept: $kept"
+
+# Silent after the firmware version: the settings read waits in vain.
+start_watch --stall-after 3
+run_case cancel-connect cancel-connect COM5
 
 # The connect takes 8 answers; the log area 1; the watch goes silent, or
 # goes, after 2 blocks.
