@@ -53,21 +53,9 @@ bool Inside(const RECT& inner, const RECT& outer) {
 }
 
 HWND ControlOf(HWND main, const char* name) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{zq37::ControlId(name), nullptr};
-  EnumChildWindows(
-      main,
-      [](HWND hwnd, LPARAM l) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(l);
-        if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
-        s->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.found == nullptr) Fail(std::string("no control ") + name + " in the window");
-  return search.found;
+  HWND found = FindControl(main, name);
+  if (found == nullptr) Fail(std::string("no control ") + name + " in the window");
+  return found;
 }
 
 struct Child {

@@ -1,6 +1,7 @@
 // What a program that drives one of our windows under wine needs: failing
-// with one line, waiting for a condition or a window, reading a message
-// box, and asking the test script for a screenshot.
+// with one line, waiting for a condition or a window, finding a control by
+// the name of the form's description, reading a message box, and asking the
+// test script for a screenshot.
 #pragma once
 
 #ifndef NOMINMAX
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+
+#include "win32/control_ids.h"
 
 namespace zq37::test {
 
@@ -61,6 +64,25 @@ inline HWND WaitForWindow(const wchar_t* className, HWND owner, int seconds) {
     return false;
   });
   return found;
+}
+
+// The control of `main` that the form's description names, or null while
+// it is not made yet (a window's controls are made after the window).
+inline HWND FindControl(HWND main, const char* name) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{zq37::ControlId(name), nullptr};
+  EnumChildWindows(
+      main,
+      [](HWND hwnd, LPARAM l) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(l);
+        if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 // A window's text through its messages: GetWindowText would give another

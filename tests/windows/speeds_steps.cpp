@@ -201,25 +201,12 @@ void DriveSessionsOfAFile(HWND main, const std::string& folder, const std::strin
       Knots(analysis::AnalyseSpeeds(sailed.data(), sailed.size()).results.best2s.speed);
 
   // "Speeds" of the file named in the file box.
-  struct Search {
-    int id;
-    HWND found;
-  } search{ControlId("Edit_Filename"), nullptr};
   // The main window's controls are made after the window itself.
-  const bool found = WaitFor(30, [&] {
-    EnumChildWindows(
-        main,
-        [](HWND hwnd, LPARAM l) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(l);
-          if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
-          s->found = hwnd;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
-  });
+  HWND fileBox = nullptr;
+  const bool found =
+      WaitFor(30, [&] { return (fileBox = FindControl(main, "Edit_Filename")) != nullptr; });
   if (!found) Fail("the main window has no file box");
-  SendMessageW(search.found, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.wstring().c_str()));
+  SendMessageW(fileBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.wstring().c_str()));
   PostMessageW(main, WM_COMMAND, MAKEWPARAM(ControlId("Button_Speeds"), BN_CLICKED), 0);
   const SpeedsDriver speeds(main);
   const RemoteListView& table = speeds.Table();
