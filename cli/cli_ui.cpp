@@ -7,6 +7,7 @@
 
 #include "link/win32_text.h"
 #else
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +16,11 @@ extern char** environ;
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <string>
+
+#include "link/transfer_stop.h"
 
 namespace zq37::cli {
 
@@ -45,10 +49,28 @@ constexpr int kRedrawMs = 100;
 bool IsTerminal(int fd) { return _isatty(fd) != 0; }
 constexpr int kInFd = 0;
 constexpr int kErrFd = 2;
+// The console's own Ctrl-C handling ends a waiting read.
+bool LineComesBeforeAStop() { return true; }
 #else
 bool IsTerminal(int fd) { return isatty(fd) != 0; }
 constexpr int kInFd = STDIN_FILENO;
 constexpr int kErrFd = STDERR_FILENO;
+
+// Waits for the answer at the terminal; false once a stop is asked for (a
+// Ctrl-C, kill or hang-up during a transfer). The signal also breaks a read
+// that waits, but one that comes just before the read starts would leave it
+// waiting for ever: the stop is looked at between short waits.
+bool LineComesBeforeAStop() {
+  constexpr int kLookMs = 100;
+  if (std::cin.rdbuf()->in_avail() > 0) return true;  // typed ahead and read already
+  for (;;) {
+    if (TransferStopRequested() != StopCause::kNone) return false;
+    pollfd in{kInFd, POLLIN, 0};
+    const int ready = poll(&in, 1, kLookMs);
+    // Input, end of input or an error: the read says which.
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+  }
+}
 #endif
 
 // The core writes its warnings into the log as "Warning: ...": on the
@@ -118,6 +140,10 @@ bool CliUi::AskYesNo(std::string_view question) {
   }
   std::cerr << PlainLines(Trimmed(question)) << " [y/N] " << std::flush;
   std::string answer;
+  if (!LineComesBeforeAStop()) {
+    std::cerr << '\n';
+    return false;
+  }
   if (!std::getline(std::cin, answer)) return false;
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
 }
